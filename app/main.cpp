@@ -1,0 +1,61 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/main_loop.h"
+#include "console/terminal_backend.h"
+#include "console/text_console.h"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: skormandubelizor [--help | --version]\n";
+
+constexpr std::string_view kHelp =
+    "Breaks an amount of Czech crowns (0.10 to 100 000 Kc) into the banknotes and coins\n"
+    "that make it up, on an 80x25 text screen in the terminal.\n"
+    "\n"
+    "Type the amount and press Enter. Then Space asks for a new amount and Esc ends the\n"
+    "program. Ctrl+C during the entry breaks off at once.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the program ends through Esc or Ctrl+C; 1 when it is not run on\n"
+    "a terminal or loses its terminal; 2 for a wrong argument; 128 + the signal number\n"
+    "when a signal ends it.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static_assert(std::string_view(PROGRAM_VERSION) == "1.03", "the banner shows ver. 1.03");
+  if (argc > 1) {
+    std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--help") {
+      std::fputs(kUsage.data(), stdout);
+      std::fputs(kHelp.data(), stdout);
+      return 0;
+    }
+    if (argc == 2 && argument == "--version") {
+      std::printf("skormandubelizor %s\n", PROGRAM_VERSION);
+      return 0;
+    }
+    if (argc > 2) {
+      std::fprintf(stderr, "skormandubelizor: too many arguments\n%s", kUsage.data());
+    } else {
+      std::fprintf(stderr, "skormandubelizor: unknown argument '%s'\n%s", argv[1], kUsage.data());
+    }
+    return 2;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("skormandubelizor: standard input and output must be a terminal\n", stderr);
+    return 1;
+  }
+  std::setlocale(LC_ALL, "");
+  TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO);
+  TextConsole console(backend);
+  console.openConsole();
+  MainLoop(console);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "console/console_backend.h"
+
+// Thrown where the real terminal would end the program.
+struct ProgramEnded {
+  int status;
+};
+
+// Thrown when the program waits for a key with no scripted key left: the script is over.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the program waits for a key that the script lacks") {}
+};
+
+// A console without a terminal: keys come from a script, time from a virtual clock that
+// jumps to the next event instead of waiting, and the last presented screen is kept.
+class HeadlessBackend : public ConsoleBackend {
+ public:
+  // A key that arrives `delay` after the previous scripted key (or after the start).
+  void scriptKey(Key key, Instant delay = Instant::zero());
+  void scriptText(std::string_view text, Instant delay = Instant::zero());
+  std::size_t keysLeft() const { return script_.size(); }
+
+  // Each bell with the moment it sounded and the screen shown then.
+  struct Bell {
+    Instant at;
+    ScreenModel shown;
+  };
+  const std::vector<Bell>& bells() const { return bells_; }
+  const ScreenModel& shown() const { return shown_; }
+  const CursorView& cursor() const { return cursor_; }
+  std::size_t presents() const { return presents_; }
+  bool started() const { return started_; }
+
+  void start() override { started_ = true; }
+  void present(const ScreenModel& screen, const CursorView& cursor) override;
+  void bell() override { bells_.push_back({now_, shown_}); }
+  Instant now() override { return now_; }
+  void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+
+ protected:
+  void end(int status) override { throw ProgramEnded{status}; }
+
+ private:
+  struct ScriptedKey {
+    Instant at;
+    Key key;
+  };
+  std::deque<ScriptedKey> script_;
+  Instant lastScripted_ = Instant::zero();
+  Instant now_ = Instant::zero();
+  std::vector<Bell> bells_;
+  std::size_t presents_ = 0;
+  ScreenModel shown_;
+  CursorView cursor_;
+  bool started_ = false;
+};

@@ -1,0 +1,8 @@
+#include "console/print_picture.h"
+
+#include "console/picture.h"
+
+void printPicture(TextConsole& console, std::string_view picture, float value) {
+  console.writeText(formatPicture(picture, value));
+  console.newLine();
+}

@@ -1,0 +1,210 @@
+#include "console/terminal_renderer.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace {
+
+// PC colour numbers run blue-green-cyan-red, the terminal's red-green-yellow-blue.
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Rewriting a few unchanged cells is cheaper than a cursor move over them.
+constexpr int kMaxRewriteGap = 3;
+// Blank runs at least this long are erased rather than written.
+constexpr int kMinEraseRun = 6;
+
+std::string csi(int n, char final) {
+  return "\x1B[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+}
+
+bool isBlank(const ScreenCell& cell) { return cell.code == ' '; }
+
+}  // namespace
+
+std::string sgrParameters(int from, std::uint8_t to) {
+  int fg = to & 15;
+  int bg = (to >> 4) & 7;
+  bool blink = (to & 0x80) != 0;
+  std::string params;
+  auto add = [&](int p) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(p);
+  };
+  bool all = from < 0;
+  if (from == -2) add(0);
+  if (all || (from & 15) != fg) add(fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8]);
+  if (all || ((from >> 4) & 7) != bg) add(40 + kPcToAnsi[bg]);
+  if (all ? blink : ((from & 0x80) != 0) != blink) add(blink ? 5 : 25);
+  return params;
+}
+
+TerminalRenderer::TerminalRenderer(int rows, int columns, CursorStyle cursorStyle)
+    : rows_(rows), columns_(columns), cursorStyle_(cursorStyle) {}
+
+int TerminalRenderer::visibleRows() const { return std::min(rows_, kScreenRows); }
+
+std::string TerminalRenderer::reset(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  for (auto& line : front_) line.fill(FrontCell{});
+  attribute_ = kDefault;
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  cursorVisible_.reset();
+  cursorShape_.reset();
+  return "\x1B[0m\x1B[H\x1B[2J";
+}
+
+bool TerminalRenderer::changed(const ScreenModel& screen, int row, int column) const {
+  const FrontCell& shown = front_[row - 1][column - 1];
+  const ScreenCell& wanted = screen.cell(row, column);
+  return shown.code != wanted.code || shown.attribute != wanted.attribute;
+}
+
+void TerminalRenderer::setAttribute(int attribute) {
+  if (attribute == attribute_) return;
+  out_ += "\x1B[" + sgrParameters(attribute_, static_cast<std::uint8_t>(attribute)) + "m";
+  attribute_ = attribute;
+}
+
+void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  std::string best = "\x1B[" + std::to_string(row) + (column > 1 ? ";" + std::to_string(column) : "") + "H";
+  auto consider = [&](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  bool pendingWrap = cursorColumn_ > kScreenColumns && columns_ == kScreenColumns;
+  if (cursorRow_ == row && !pendingWrap && cursorColumn_ > 0) {
+    int gap = column - cursorColumn_;
+    if (gap > 0) {
+      consider(csi(gap, 'C'));
+      bool rewritable = gap <= kMaxRewriteGap;
+      std::string rewrite;
+      for (int c = cursorColumn_; rewritable && c < column; ++c) {
+        const FrontCell& shown = front_[row - 1][c - 1];
+        rewritable = !changed(screen, row, c) && shown.attribute == attribute_ &&
+                     shown.code >= 0x20 && shown.code < 0x7F;
+        rewrite += static_cast<char>(shown.code);
+      }
+      if (rewritable) consider(rewrite);
+    } else {
+      consider(csi(-gap, 'D'));
+    }
+  }
+  if (cursorRow_ == row && column == 1) consider("\r");
+  if (cursorRow_ == row && column > 1) consider("\r" + csi(column - 1, 'C'));
+  // A line feed below the last row of the terminal would scroll it.
+  if (cursorRow_ > 0 && row == cursorRow_ + 1 && cursorRow_ < std::min(rows_, kLastScrollingRow)) {
+    if (column == 1) consider("\r\n");
+    if (column == cursorColumn_ && !pendingWrap) consider("\n");
+  }
+  out_ += best;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalRenderer::putCell(int row, int column, const ScreenCell& cell) {
+  setAttribute(cell.attribute);
+  appendUtf8(out_, cp437ToUnicode(cell.code));
+  front_[row - 1][column - 1] = FrontCell{cell.code, cell.attribute};
+  cursorColumn_ = column + 1;
+}
+
+void TerminalRenderer::eraseRun(int row, int column, int length, std::uint8_t attribute) {
+  setAttribute(attribute);
+  if (column + length - 1 == kScreenColumns && columns_ == kScreenColumns) {
+    out_ += "\x1B[K";
+  } else {
+    out_ += csi(length, 'X');
+  }
+  for (int c = column; c < column + length; ++c) front_[row - 1][c - 1] = FrontCell{' ', attribute};
+}
+
+void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
+  for (int column = 1; column <= kScreenColumns;) {
+    if (!changed(screen, row, column)) {
+      ++column;
+      continue;
+    }
+    const ScreenCell& cell = screen.cell(row, column);
+    if (isBlank(cell)) {
+      int end = column;
+      int changes = 0;
+      while (end <= kScreenColumns && screen.cell(row, end) == cell) {
+        changes += changed(screen, row, end) ? 1 : 0;
+        ++end;
+      }
+      if (changes >= kMinEraseRun) {
+        moveTo(row, column, screen);
+        eraseRun(row, column, end - column, cell.attribute);
+        column = end;
+        continue;
+      }
+    }
+    moveTo(row, column, screen);
+    putCell(row, column, cell);
+    ++column;
+  }
+}
+
+void TerminalRenderer::eraseDisplayIfShorter(const ScreenModel& screen) {
+  // Erasing the whole display colours every cell of the terminal: only when it is ours.
+  if (columns_ != kScreenColumns || rows_ > kScreenRows) return;
+  int rows = visibleRows();
+  std::array<int, 256> blanks{};
+  int changes = 0;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      if (isBlank(screen.cell(r, c))) ++blanks[screen.cell(r, c).attribute];
+      if (changed(screen, r, c)) ++changes;
+    }
+  }
+  int attribute = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  int differFromBlank = rows * kScreenColumns - blanks[attribute];
+  if (differFromBlank + 2 * kScreenColumns >= changes) return;
+  setAttribute(attribute);
+  out_ += "\x1B[2J";
+  for (auto& line : front_) line.fill(FrontCell{' ', attribute});
+}
+
+void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel& screen) {
+  if (!cursor.visible || cursor.row > visibleRows()) {
+    if (cursorVisible_ != false) out_ += "\x1B[?25l";
+    cursorVisible_ = false;
+    return;
+  }
+  if (cursorShape_ != cursor.shape && cursorStyle_ != CursorStyle::None) {
+    bool underline = cursor.shape == CursorShape::Underline;
+    out_ += cursorStyle_ == CursorStyle::Decscusr ? (underline ? "\x1B[3 q" : "\x1B[1 q")
+                                                  : (underline ? "\x1B[?2c" : "\x1B[?4c");
+    cursorShape_ = cursor.shape;
+  }
+  moveTo(cursor.row, cursor.column, screen);
+  if (cursorVisible_ != true) out_ += "\x1B[?25h";
+  cursorVisible_ = true;
+}
+
+std::string TerminalRenderer::render(const ScreenModel& screen, const CursorView& cursor) {
+  out_.clear();
+  eraseDisplayIfShorter(screen);
+  int rows = visibleRows();
+  // The cursor's row goes last, so that typing goes on in the colours already set.
+  for (int r = 1; r <= rows; ++r)
+    if (r != cursor.row) renderRow(screen, r);
+  if (cursor.row <= rows) renderRow(screen, cursor.row);
+  renderCursor(cursor, screen);
+  return out_;
+}
+
+std::string TerminalRenderer::placeCursor(const CursorView& cursor) const {
+  int row = std::min(cursor.row, visibleRows());
+  return "\x1B[" + std::to_string(row) + ";" + std::to_string(cursor.column) + "H";
+}
+
+std::string TerminalRenderer::undoSequence(CursorStyle cursorStyle) {
+  std::string out = "\x1B[0m";
+  if (cursorStyle == CursorStyle::Decscusr) out += "\x1B[0 q";
+  if (cursorStyle == CursorStyle::LinuxConsole) out += "\x1B[?0c";
+  return out + "\x1B[?25h";
+}

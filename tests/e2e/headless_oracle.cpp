@@ -1,0 +1,36 @@
+#include "headless_oracle.h"
+
+#include "app/main_loop.h"
+#include "console/headless_backend.h"
+#include "console/text_console.h"
+
+namespace {
+
+class StoppingBackend : public HeadlessBackend {
+ public:
+  explicit StoppingBackend(StopAt stop) : stop_(stop) {}
+  void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) override {
+    if (stop_ == StopAt::Pause && keysLeft() == 0 && deadline && *deadline > now())
+      throw ScriptExhausted();
+    HeadlessBackend::waitForInput(deadline, keys);
+  }
+
+ private:
+  StopAt stop_;
+};
+
+}  // namespace
+
+ScreenModel screenAfterKeys(const std::string& keys, StopAt stop) {
+  StoppingBackend backend(stop);
+  // Keys come far apart, as from a user who looks at each screen before the next key.
+  for (char c : keys) backend.scriptKey(Key::character(static_cast<std::uint8_t>(c)), std::chrono::seconds(10));
+  TextConsole console(backend);
+  console.openConsole();
+  try {
+    MainLoop(console);
+  } catch (const ScriptExhausted&) {
+  } catch (const ProgramEnded&) {
+  }
+  return backend.shown();
+}

@@ -1,0 +1,35 @@
+#include "screen_expectations.h"
+
+#include <sstream>
+
+#include "console/cp437.h"
+
+CellColours coloursOf(std::uint8_t attribute) {
+  return {attribute & 15, (attribute >> 4) & 7, (attribute & 0x80) != 0};
+}
+
+::testing::AssertionResult showsScreen(const TerminalHarness& terminal, const ScreenModel& expected,
+                                       int rows) {
+  std::ostringstream faults;
+  int count = 0;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const ScreenCell& want = expected.cell(r, c);
+      ShownCell shown = terminal.cell(r, c);
+      CellColours colours = coloursOf(want.attribute);
+      char32_t glyph = cp437ToUnicode(want.code);
+      bool blank = glyph == U' ';
+      bool same = shown.glyph == glyph && shown.background == colours.background &&
+                  (blank || (shown.foreground == colours.foreground && shown.blink == colours.blink));
+      if (!same && ++count <= 8) {
+        faults << "\n  (" << r << "," << c << "): want U+" << std::hex << static_cast<int>(glyph)
+               << std::dec << " fg " << colours.foreground << " bg " << colours.background
+               << (colours.blink ? " blink" : "") << ", shown U+" << std::hex
+               << static_cast<int>(shown.glyph) << std::dec << " fg " << shown.foreground << " bg "
+               << shown.background << (shown.blink ? " blink" : "");
+      }
+    }
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " cells differ:" << faults.str();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "console/screen_model.h"
+#include "terminal_harness.h"
+
+// Whether the terminal shows `expected` cell for cell: glyph and background everywhere,
+// foreground and blink wherever a glyph is drawn (on a blank they cannot be seen).
+::testing::AssertionResult showsScreen(const TerminalHarness& terminal, const ScreenModel& expected,
+                                       int rows = kScreenRows);
+
+// The PC colours of one cell as the terminal shows them.
+struct CellColours {
+  int foreground;
+  int background;
+  bool blink;
+};
+CellColours coloursOf(std::uint8_t attribute);
