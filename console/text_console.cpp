@@ -74,6 +74,9 @@ void TextConsole::pauseSeconds(std::int32_t seconds) {
     std::int64_t ticks = 18LL * seconds + (seconds + 2) / 5;
     deadline = backend_.now() + ticksToDuration(ticks);
   }
+  // Keys typed before the pause, even those not read from the keyboard yet, are waiting
+  // keys: only a key pressed during the pause ends it.
+  takeInput(backend_.now());
   const std::uint64_t arrivalsAtStart = arrivals_;
   while (arrivals_ == arrivalsAtStart && (!deadline || backend_.now() < *deadline))
     takeInput(deadline);
