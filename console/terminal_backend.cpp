@@ -27,12 +27,6 @@ WindowSize windowSize(int fd) {
   return {kScreenRows, kScreenColumns};
 }
 
-CursorStyle cursorStyleOfTerminal() {
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return CursorStyle::LinuxConsole;
-  return CursorStyle::Decscusr;
-}
-
 std::string tooSmallNotice(WindowSize size) {
   return "\x1B[0m\x1B[H\x1B[2J\x1B[?25lThis window has " + std::to_string(size.columns) + "x" +
          std::to_string(size.rows) + " cells; please make it at least 80x24.";
@@ -51,10 +45,11 @@ int millisecondsUntil(Instant until, Instant now) {
 TerminalBackend::TerminalBackend(int inputFd, int outputFd)
     : input_(inputFd),
       output_(outputFd),
-      renderer_(kScreenRows, kScreenColumns, cursorStyleOfTerminal()) {}
+      traits_(detectTerminalTraits()),
+      renderer_(kScreenRows, kScreenColumns, traits_) {}
 
 void TerminalBackend::start() {
-  terminal_session::begin(input_, output_, TerminalRenderer::undoSequence(cursorStyleOfTerminal()));
+  terminal_session::begin(input_, output_, TerminalRenderer::undoSequence(traits_.cursorStyle));
   blankTerminal();
 }
 

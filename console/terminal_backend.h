@@ -34,6 +34,7 @@ class TerminalBackend : public ConsoleBackend {
 
   int input_;
   int output_;
+  TerminalTraits traits_;
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
   ScreenModel shown_;

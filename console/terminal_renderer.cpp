@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/terminal_colors.h"
+#include "console/terminal_glyphs.h"
 
 namespace {
-
-// PC colour numbers run blue-green-cyan-red, the terminal's red-green-yellow-blue.
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Rewriting a few unchanged cells is cheaper than a cursor move over them.
 constexpr int kMaxRewriteGap = 3;
@@ -15,32 +13,18 @@ constexpr int kMaxRewriteGap = 3;
 constexpr int kMinEraseRun = 6;
 
 std::string csi(int n, char final) {
-  return "\x1B[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+  std::string out = "\x1B[";
+  if (n != 1) out += std::to_string(n);
+  out += final;
+  return out;
 }
 
 bool isBlank(const ScreenCell& cell) { return cell.code == ' '; }
 
 }  // namespace
 
-std::string sgrParameters(int from, std::uint8_t to) {
-  int fg = to & 15;
-  int bg = (to >> 4) & 7;
-  bool blink = (to & 0x80) != 0;
-  std::string params;
-  auto add = [&](int p) {
-    if (!params.empty()) params += ';';
-    params += std::to_string(p);
-  };
-  bool all = from < 0;
-  if (from == -2) add(0);
-  if (all || (from & 15) != fg) add(fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8]);
-  if (all || ((from >> 4) & 7) != bg) add(40 + kPcToAnsi[bg]);
-  if (all ? blink : ((from & 0x80) != 0) != blink) add(blink ? 5 : 25);
-  return params;
-}
-
-TerminalRenderer::TerminalRenderer(int rows, int columns, CursorStyle cursorStyle)
-    : rows_(rows), columns_(columns), cursorStyle_(cursorStyle) {}
+TerminalRenderer::TerminalRenderer(int rows, int columns, TerminalTraits traits)
+    : rows_(rows), columns_(columns), traits_(traits) {}
 
 int TerminalRenderer::visibleRows() const { return std::min(rows_, kScreenRows); }
 
@@ -64,13 +48,19 @@ bool TerminalRenderer::changed(const ScreenModel& screen, int row, int column) c
 
 void TerminalRenderer::setAttribute(int attribute) {
   if (attribute == attribute_) return;
-  out_ += "\x1B[" + sgrParameters(attribute_, static_cast<std::uint8_t>(attribute)) + "m";
+  out_ += "\x1B[" + sgrParameters(attribute_, static_cast<std::uint8_t>(attribute), traits_.trueColor) + "m";
   attribute_ = attribute;
 }
 
 void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
   if (row == cursorRow_ && column == cursorColumn_) return;
-  std::string best = "\x1B[" + std::to_string(row) + (column > 1 ? ";" + std::to_string(column) : "") + "H";
+  std::string best = "\x1B[";
+  best += std::to_string(row);
+  if (column > 1) {
+    best += ';';
+    best += std::to_string(column);
+  }
+  best += 'H';
   auto consider = [&](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };
@@ -93,7 +83,11 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
     }
   }
   if (cursorRow_ == row && column == 1) consider("\r");
-  if (cursorRow_ == row && column > 1) consider("\r" + csi(column - 1, 'C'));
+  if (cursorRow_ == row && column > 1) {
+    std::string home = "\r";
+    home += csi(column - 1, 'C');
+    consider(home);
+  }
   // A line feed below the last row of the terminal would scroll it.
   if (cursorRow_ > 0 && row == cursorRow_ + 1 && cursorRow_ < std::min(rows_, kLastScrollingRow)) {
     if (column == 1) consider("\r\n");
@@ -106,7 +100,7 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
 
 void TerminalRenderer::putCell(int row, int column, const ScreenCell& cell) {
   setAttribute(cell.attribute);
-  appendUtf8(out_, cp437ToUnicode(cell.code));
+  appendGlyph(out_, cell.code, traits_.utf8);
   front_[row - 1][column - 1] = FrontCell{cell.code, cell.attribute};
   cursorColumn_ = column + 1;
 }
@@ -174,9 +168,9 @@ void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel&
     cursorVisible_ = false;
     return;
   }
-  if (cursorShape_ != cursor.shape && cursorStyle_ != CursorStyle::None) {
+  if (cursorShape_ != cursor.shape) {
     bool underline = cursor.shape == CursorShape::Underline;
-    out_ += cursorStyle_ == CursorStyle::Decscusr ? (underline ? "\x1B[3 q" : "\x1B[1 q")
+    out_ += traits_.cursorStyle == CursorStyle::Decscusr ? (underline ? "\x1B[3 q" : "\x1B[1 q")
                                                   : (underline ? "\x1B[?2c" : "\x1B[?4c");
     cursorShape_ = cursor.shape;
   }
@@ -204,7 +198,6 @@ std::string TerminalRenderer::placeCursor(const CursorView& cursor) const {
 
 std::string TerminalRenderer::undoSequence(CursorStyle cursorStyle) {
   std::string out = "\x1B[0m";
-  if (cursorStyle == CursorStyle::Decscusr) out += "\x1B[0 q";
-  if (cursorStyle == CursorStyle::LinuxConsole) out += "\x1B[?0c";
+  out += cursorStyle == CursorStyle::Decscusr ? "\x1B[0 q" : "\x1B[?0c";
   return out + "\x1B[?25h";
 }

@@ -7,16 +7,14 @@
 
 #include "console/console_backend.h"
 #include "console/screen_model.h"
-
-// How the terminal is asked to shape its cursor.
-enum class CursorStyle { Decscusr, LinuxConsole, None };
+#include "console/terminal_traits.h"
 
 // Turns the screen model into terminal output, sending only what differs from what the
 // terminal already shows: a back buffer (the model) drawn onto a front buffer (our record
 // of the terminal), with minimal cursor moves and colour changes.
 class TerminalRenderer {
  public:
-  TerminalRenderer(int rows, int columns, CursorStyle cursorStyle);
+  TerminalRenderer(int rows, int columns, TerminalTraits traits);
 
   // The terminal's size changed or its content is unknown: the bytes that blank it, after
   // which the next render draws every cell.
@@ -51,7 +49,7 @@ class TerminalRenderer {
 
   int rows_;
   int columns_;
-  CursorStyle cursorStyle_;
+  TerminalTraits traits_;
   std::array<std::array<FrontCell, kScreenColumns>, kScreenRows> front_{};
   int cursorRow_ = 0;  // 0: unknown
   int cursorColumn_ = 0;
@@ -60,6 +58,3 @@ class TerminalRenderer {
   std::optional<CursorShape> cursorShape_;
   std::string out_;
 };
-
-// The SGR parameters that turn `from` into the PC attribute `to` (`from` < 0: unknown).
-std::string sgrParameters(int from, std::uint8_t to);
