@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/entry_screen.h"
+#include "app/main_loop.h"
+#include "console/number_syntax.h"
+#include "headless_fixture.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+// Keeps every screen the program shows.
+class RecordingBackend : public HeadlessBackend {
+ public:
+  void present(const ScreenModel& screen, const CursorView& cursor) override {
+    HeadlessBackend::present(screen, cursor);
+    frames.push_back(screen);
+  }
+  std::vector<ScreenModel> frames;
+};
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  MainLoopTest() : console(backend) { console.openConsole(); }
+  void press(Key key) { backend.scriptKey(key); }
+  void type(const std::string& keys) { backend.scriptText(keys); }
+
+  // Runs the program until it ends or waits for a key the script lacks.
+  std::optional<int> run() {
+    try {
+      MainLoop(console);
+    } catch (const ProgramEnded& end) {
+      return end.status;
+    } catch (const ScriptExhausted&) {
+    }
+    return std::nullopt;
+  }
+  // Keys typed one after another, each long after the previous one.
+  void typeSlowly(const std::string& keys) {
+    for (char c : keys) backend.scriptKey(Key::character(static_cast<std::uint8_t>(c)), seconds(10));
+  }
+  const ScreenModel& shown() const { return backend.shown(); }
+  std::string shownText(int row, int column, int length) const {
+    std::string out;
+    for (int c = column; c < column + length; ++c) out += static_cast<char>(shown().cell(row, c).code);
+    return out;
+  }
+
+  RecordingBackend backend;
+  TextConsole console;
+};
+
+TEST(AmountRange, BoundsAreTheHeldValues) {
+  struct Case {
+    const char* typed;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"100000", true},     {"0.1", true},         {"100000.003", true}, {"0.099999999", true},
+      {"100000.004", false}, {"0.09999999", false}, {"0", false},         {"-5", false},
+      {"", false},           {"55.5", true},
+  };
+  for (const Case& c : cases) {
+    ParsedNumber number = parseNumber(c.typed);
+    ASSERT_EQ(number.outcome, ParsedNumber::Outcome::Value) << c.typed;
+    EXPECT_EQ(isValidAmount(number.value), c.valid) << c.typed;
+  }
+}
+
+TEST_F(MainLoopTest, EntryScreenLayout) {
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(shownText(1, 13, 58).substr(0, 2), "\xB1\xB2");
+  EXPECT_EQ(shown().cell(1, 13).attribute, 0x71);
+  EXPECT_EQ(shown().cell(7, 70), (ScreenCell{0xB1, 0x71}));
+  EXPECT_EQ(shown().cell(7, 71), (ScreenCell{' ', 0x02}));
+  EXPECT_EQ(shownText(13, 18, 17), "Zadejte castku ? ");
+  EXPECT_EQ(shownText(23, 8, 64), "Program pracuje pouze s castkami od 0.10 Kc do 100 000.00 Kc ...");
+  EXPECT_EQ(shown().cell(23, 8).attribute, 0x71);
+  EXPECT_EQ(shown().cell(25, 80), (ScreenCell{' ', 0x02}));
+  EXPECT_TRUE(backend.cursor().visible);
+  EXPECT_EQ(backend.cursor().row, 13);
+  EXPECT_EQ(backend.cursor().column, 35);
+}
+
+TEST_F(MainLoopTest, OutOfRangeBeepsThreeTimesBeforeTheNotice) {
+  typeSlowly("0\r");
+  EXPECT_EQ(run(), std::nullopt);
+  ASSERT_EQ(backend.bells().size(), 3u);
+  for (const auto& bell : backend.bells()) EXPECT_EQ(bell.shown.cell(20, 8).code, ' ');
+  EXPECT_EQ(shownText(20, 8, 34), "CHYBA: Zadali jste chybne cislo !!");
+  EXPECT_EQ(shownText(23, 8, 64),
+            "Zmacknete <MEZERNIK> pro pokracovani nebo <ESC> k ukonceni ... .");
+  EXPECT_EQ(shown().cell(23, 71).attribute, 0x71);
+  EXPECT_EQ(shownText(13, 35, 1), "0");
+}
+
+TEST_F(MainLoopTest, KeyWaitIgnoresOtherKeysAndSpaceStartsOver) {
+  typeSlowly("-1\r");
+  press(Key::extended(scancode::Up));
+  press(Key::extended(scancode::F1));
+  press(Key::character('a'));
+  press(Key::character(keycode::Enter));
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(shownText(20, 8, 5), "CHYBA");
+  backend.scriptKey(Key::character(' '), seconds(1));
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(shownText(20, 8, 5), "     ");
+  EXPECT_EQ(shownText(13, 18, 17), "Zadejte castku ? ");
+}
+
+TEST_F(MainLoopTest, FarewellAfterTheErrorIsGreyAndEndsCleanly) {
+  typeSlowly("0\r\x1B");
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(backend.bells().size(), 4u);
+  // The farewell is the screen of the last pause: before the final clear, beep and close.
+  ASSERT_GE(backend.frames.size(), 3u);
+  const ScreenModel& farewell = backend.frames[backend.frames.size() - 3];
+  EXPECT_EQ(farewell.cell(1, 1), (ScreenCell{' ', 0x71}));
+  EXPECT_EQ(farewell.cell(10, 15), (ScreenCell{'N', 0xF0}));
+  EXPECT_EQ(farewell.cell(11, 62), (ScreenCell{' ', 0xF0}));
+  // The last beep comes after the farewell pause and the final clear.
+  EXPECT_GT(backend.bells()[3].at - backend.bells()[2].at, ticks(91));
+  EXPECT_EQ(shown().cell(10, 15), (ScreenCell{' ', 0x02}));
+  EXPECT_EQ(console.row(), 1);
+  EXPECT_EQ(console.column(), 1);
+}
+
+TEST_F(MainLoopTest, KeyDuringTheFarewellEndsTheWaitEarly) {
+  typeSlowly("0\r\x1B");
+  backend.scriptKey(Key::character('x'), seconds(1));
+  EXPECT_EQ(run(), 0);
+  // Esc came at 30 s, the key one second later.
+  EXPECT_EQ(backend.bells().back().at, seconds(31));
+}
+
+TEST_F(MainLoopTest, KeysTypedAheadAreTakenInOrderByTheKeyWait) {
+  typeSlowly("0\r");
+  type("q\x1B");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(backend.bells().size(), 4u);
+}
+
+}  // namespace
