@@ -2,30 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/main_loop.h"
 #include "console/headless_backend.h"
 #include "console/text_console.h"
 
-// A text console on the headless backend, with helpers to read its screen.
+// The headless backend, keeping every screen the program shows.
+class RecordingBackend : public HeadlessBackend {
+ public:
+  void present(const ScreenModel& screen, const CursorView& cursor) override {
+    HeadlessBackend::present(screen, cursor);
+    frames.push_back(screen);
+  }
+  std::vector<ScreenModel> frames;
+};
+
+// The codes of `length` cells from (row, column).
+inline std::string textOf(const ScreenModel& screen, int row, int column, int length) {
+  std::string out;
+  for (int c = column; c < column + length; ++c) out += static_cast<char>(screen.cell(row, c).code);
+  return out;
+}
+
+// A text console on the recording headless backend.
 class HeadlessConsole : public ::testing::Test {
  protected:
   HeadlessConsole() : console(backend) { console.openConsole(); }
 
-  // The codes of `length` cells from (row, column) of the model.
+  // The model's cells, which may not have been shown yet.
   std::string text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c)
-      out += static_cast<char>(console.screen().cell(row, c).code);
-    return out;
+    return textOf(console.screen(), row, column, length);
   }
   std::uint8_t attribute(int row, int column) const {
     return console.screen().cell(row, column).attribute;
   }
+  // What the user sees now.
+  const ScreenModel& shown() const { return backend.shown(); }
+  std::string shownText(int row, int column, int length) const {
+    return textOf(shown(), row, column, length);
+  }
+
   void type(const std::string& keys) { backend.scriptText(keys); }
   void press(Key key) { backend.scriptKey(key); }
+  // Keys typed one after another, each long after the previous one.
+  void typeSlowly(const std::string& keys) {
+    for (char c : keys)
+      backend.scriptKey(Key::character(static_cast<std::uint8_t>(c)), std::chrono::seconds(10));
+  }
 
-  HeadlessBackend backend;
+  // Runs the program until it ends (its status) or waits for a key the script lacks.
+  std::optional<int> runProgram() {
+    try {
+      MainLoop(console);
+    } catch (const ProgramEnded& end) {
+      return end.status;
+    } catch (const ScriptExhausted&) {
+    }
+    return std::nullopt;
+  }
+
+  RecordingBackend backend;
   TextConsole console;
 };
 

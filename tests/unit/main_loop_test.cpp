@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/entry_screen.h"
-#include "app/main_loop.h"
 #include "console/number_syntax.h"
 #include "headless_fixture.h"
 
@@ -9,46 +8,7 @@ namespace {
 
 using std::chrono::seconds;
 
-// Keeps every screen the program shows.
-class RecordingBackend : public HeadlessBackend {
- public:
-  void present(const ScreenModel& screen, const CursorView& cursor) override {
-    HeadlessBackend::present(screen, cursor);
-    frames.push_back(screen);
-  }
-  std::vector<ScreenModel> frames;
-};
-
-class MainLoopTest : public ::testing::Test {
- protected:
-  MainLoopTest() : console(backend) { console.openConsole(); }
-  void press(Key key) { backend.scriptKey(key); }
-  void type(const std::string& keys) { backend.scriptText(keys); }
-
-  // Runs the program until it ends or waits for a key the script lacks.
-  std::optional<int> run() {
-    try {
-      MainLoop(console);
-    } catch (const ProgramEnded& end) {
-      return end.status;
-    } catch (const ScriptExhausted&) {
-    }
-    return std::nullopt;
-  }
-  // Keys typed one after another, each long after the previous one.
-  void typeSlowly(const std::string& keys) {
-    for (char c : keys) backend.scriptKey(Key::character(static_cast<std::uint8_t>(c)), seconds(10));
-  }
-  const ScreenModel& shown() const { return backend.shown(); }
-  std::string shownText(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c) out += static_cast<char>(shown().cell(row, c).code);
-    return out;
-  }
-
-  RecordingBackend backend;
-  TextConsole console;
-};
+using MainLoopTest = HeadlessConsole;
 
 TEST(AmountRange, BoundsAreTheHeldValues) {
   struct Case {
@@ -68,7 +28,7 @@ TEST(AmountRange, BoundsAreTheHeldValues) {
 }
 
 TEST_F(MainLoopTest, EntryScreenLayout) {
-  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(runProgram(), std::nullopt);
   EXPECT_EQ(shownText(1, 13, 58).substr(0, 2), "\xB1\xB2");
   EXPECT_EQ(shown().cell(1, 13).attribute, 0x71);
   EXPECT_EQ(shown().cell(7, 70), (ScreenCell{0xB1, 0x71}));
@@ -84,7 +44,7 @@ TEST_F(MainLoopTest, EntryScreenLayout) {
 
 TEST_F(MainLoopTest, OutOfRangeBeepsThreeTimesBeforeTheNotice) {
   typeSlowly("0\r");
-  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(runProgram(), std::nullopt);
   ASSERT_EQ(backend.bells().size(), 3u);
   for (const auto& bell : backend.bells()) EXPECT_EQ(bell.shown.cell(20, 8).code, ' ');
   EXPECT_EQ(shownText(20, 8, 34), "CHYBA: Zadali jste chybne cislo !!");
@@ -100,17 +60,17 @@ TEST_F(MainLoopTest, KeyWaitIgnoresOtherKeysAndSpaceStartsOver) {
   press(Key::extended(scancode::F1));
   press(Key::character('a'));
   press(Key::character(keycode::Enter));
-  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(runProgram(), std::nullopt);
   EXPECT_EQ(shownText(20, 8, 5), "CHYBA");
   backend.scriptKey(Key::character(' '), seconds(1));
-  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(runProgram(), std::nullopt);
   EXPECT_EQ(shownText(20, 8, 5), "     ");
   EXPECT_EQ(shownText(13, 18, 17), "Zadejte castku ? ");
 }
 
 TEST_F(MainLoopTest, FarewellAfterTheErrorIsGreyAndEndsCleanly) {
   typeSlowly("0\r\x1B");
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(runProgram(), 0);
   ASSERT_EQ(backend.bells().size(), 4u);
   // The farewell is the screen of the last pause: before the final clear, beep and close.
   ASSERT_GE(backend.frames.size(), 3u);
@@ -128,7 +88,7 @@ TEST_F(MainLoopTest, FarewellAfterTheErrorIsGreyAndEndsCleanly) {
 TEST_F(MainLoopTest, KeyDuringTheFarewellEndsTheWaitEarly) {
   typeSlowly("0\r\x1B");
   backend.scriptKey(Key::character('x'), seconds(1));
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(runProgram(), 0);
   // Esc came at 30 s, the key one second later.
   EXPECT_EQ(backend.bells().back().at, seconds(31));
 }
@@ -136,7 +96,7 @@ TEST_F(MainLoopTest, KeyDuringTheFarewellEndsTheWaitEarly) {
 TEST_F(MainLoopTest, KeysTypedAheadAreTakenInOrderByTheKeyWait) {
   typeSlowly("0\r");
   type("q\x1B");
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(runProgram(), 0);
   EXPECT_EQ(backend.bells().size(), 4u);
 }
 
