@@ -215,23 +215,24 @@ TEST(Spine, ResizeRedrawsEverything) {
   ASSERT_TRUE(terminal.waitFor([&] { return showsScreen(terminal, screenAfterKeys("42")); }));
 }
 
-// Runs the program with the shell, outside a terminal, and gives (status, stdout, stderr).
+// Runs the program with the shell, outside a terminal: its status and all it printed.
 struct Outcome {
   int status;
   std::string out;
-  std::string err;
 };
 
 Outcome runWithoutTerminal(const std::string& arguments) {
-  std::string command = "'" + programPath() + "' " + arguments +
-                        " </dev/null 2>/tmp/skorm_err_$$ ; s=$?; echo; cat /tmp/skorm_err_$$; "
-                        "rm -f /tmp/skorm_err_$$; exit $s";
+  std::string command = "'";
+  command += programPath();
+  command += "' ";
+  command += arguments;
+  command += " </dev/null 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string text;
   char buffer[4096];
   while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
   int status = pclose(pipe);
-  return {WEXITSTATUS(status), text, ""};
+  return {WEXITSTATUS(status), text};
 }
 
 TEST(CommandLine, ArgumentsAndTheMissingTerminal) {
