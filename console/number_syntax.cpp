@@ -87,9 +87,19 @@ void mulPow10(Big& b, int n) {
   for (; n > 0; --n) b.mulSmall(10u);
 }
 
+// value * 2^exponent, by exact multiplications (the program links no maths library).
+long double scaleByPowerOfTwo(long double value, int exponent) {
+  constexpr long double kTwoTo32 = 4294967296.0L;
+  for (; exponent >= 32; exponent -= 32) value *= kTwoTo32;
+  for (; exponent <= -32; exponent += 32) value /= kTwoTo32;
+  if (exponent > 0) value *= static_cast<long double>(std::uint64_t{1} << exponent);
+  if (exponent < 0) value /= static_cast<long double>(std::uint64_t{1} << -exponent);
+  return value;
+}
+
 // The exact value m * 10^e (m > 0, -kMaxPowerDown <= e <= kMaxPowerUp) rounded once to
 // 64 significant bits, to nearest with ties to even. Every product and quotient of exact
-// operands is thus rounded exactly once, as the Conventions require; for |e| <= 27, where
+// operands is thus rounded exactly once; for |e| <= 27, where
 // 10^|e| is exact in extended precision, this equals the hardware's m * 10^e or m / 10^-e.
 long double scaleExactly(std::uint64_t m, int e) {
   Big r(m);
@@ -132,7 +142,7 @@ long double scaleExactly(std::uint64_t m, int e) {
     }
   }
   // q has exactly 64 bits: the conversion and the power-of-two scaling are exact.
-  return std::ldexp(static_cast<long double>(q), binExp - 63);
+  return scaleByPowerOfTwo(static_cast<long double>(q), binExp - 63);
 }
 
 // Extended -> double -> single, each a real rounding to nearest, ties to even. The volatile
