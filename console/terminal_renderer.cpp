@@ -129,7 +129,9 @@ void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
         changes += changed(screen, row, end) ? 1 : 0;
         ++end;
       }
-      if (changes >= kMinEraseRun) {
+      // Inside a row a repeated blank is shorter than an erase and a move past it.
+      bool repeatIsShorter = traits_.repeat && end <= kScreenColumns;
+      if (changes >= kMinEraseRun && !repeatIsShorter) {
         moveTo(row, column, screen);
         eraseRun(row, column, end - column, cell.attribute);
         column = end;
@@ -139,7 +141,23 @@ void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
     moveTo(row, column, screen);
     putCell(row, column, cell);
     ++column;
+    if (traits_.repeat) column = repeatCell(row, column, screen);
   }
+}
+
+int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen) {
+  const ScreenCell& cell = screen.cell(row, column - 1);
+  int end = column;
+  while (end <= kScreenColumns && screen.cell(row, end) == cell) ++end;
+  int count = end - column;
+  std::string glyph;
+  appendGlyph(glyph, cell.code, traits_.utf8);
+  std::string repeat = csi(count, 'b');
+  if (count == 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return column;
+  out_ += repeat;
+  for (int c = column; c < end; ++c) front_[row - 1][c - 1] = FrontCell{cell.code, cell.attribute};
+  cursorColumn_ = end;
+  return end;
 }
 
 void TerminalRenderer::eraseDisplayIfShorter(const ScreenModel& screen) {
@@ -179,9 +197,48 @@ void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel&
   cursorVisible_ = true;
 }
 
+bool TerminalRenderer::rowMatches(const ScreenModel& screen, int row, int frontRow) const {
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    const FrontCell& shown = front_[frontRow - 1][c - 1];
+    const ScreenCell& wanted = screen.cell(row, c);
+    if (shown.code != wanted.code || shown.attribute != wanted.attribute) return false;
+  }
+  return true;
+}
+
+void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
+  int rows = std::min(visibleRows(), kLastScrollingRow);
+  int unmoved = 0;
+  for (int r = 1; r <= rows; ++r) unmoved += rowMatches(screen, r, r) ? 1 : 0;
+  int bestShift = 0;
+  int bestMatches = unmoved;
+  for (int shift = 1; shift < rows; ++shift) {
+    int matches = 0;
+    for (int r = 1; r + shift <= rows; ++r) matches += rowMatches(screen, r, r + shift) ? 1 : 0;
+    if (matches > bestMatches) {
+      bestShift = shift;
+      bestMatches = matches;
+    }
+  }
+  // A scroll costs about as much as drawing one short row.
+  if (bestShift == 0 || bestMatches - unmoved < 2) return;
+  const ScreenCell& fill = screen.cell(rows, 1);
+  setAttribute(fill.attribute);
+  // Line feeds at the bottom margin of rows 1-24 scroll just the text window.
+  out_ += "\x1B[1;" + std::to_string(rows) + "r\x1B[" + std::to_string(rows) + "H";
+  out_.append(static_cast<std::size_t>(bestShift), '\n');
+  out_ += "\x1B[r";
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  std::copy(front_.begin() + bestShift, front_.begin() + rows, front_.begin());
+  for (int r = rows - bestShift + 1; r <= rows; ++r)
+    front_[r - 1].fill(FrontCell{' ', fill.attribute});
+}
+
 std::string TerminalRenderer::render(const ScreenModel& screen, const CursorView& cursor) {
   out_.clear();
   eraseDisplayIfShorter(screen);
+  scrollIfShorter(screen);
   int rows = visibleRows();
   // The cursor's row goes last, so that typing goes on in the colours already set.
   for (int r = 1; r <= rows; ++r)

@@ -44,6 +44,12 @@ class TerminalRenderer {
   void putCell(int row, int column, const ScreenCell& cell);
   void eraseRun(int row, int column, int length, std::uint8_t attribute);
   void eraseDisplayIfShorter(const ScreenModel& screen);
+  // Scrolls the terminal's text window when the model scrolled, instead of redrawing it.
+  void scrollIfShorter(const ScreenModel& screen);
+  bool rowMatches(const ScreenModel& screen, int row, int frontRow) const;
+  // After a cell just written, repeats it over the identical cells that follow; gives the
+  // column to go on from.
+  int repeatCell(int row, int column, const ScreenModel& screen);
   bool changed(const ScreenModel& screen, int row, int column) const;
   void renderCursor(const CursorView& cursor, const ScreenModel& screen);
 
