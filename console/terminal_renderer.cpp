@@ -149,11 +149,13 @@ int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen)
   const ScreenCell& cell = screen.cell(row, column - 1);
   int end = column;
   while (end <= kScreenColumns && screen.cell(row, end) == cell) ++end;
+  // libvterm loses the next glyph after a repeat that stops in column 79.
+  if (end == kScreenColumns) --end;
   int count = end - column;
   std::string glyph;
   appendGlyph(glyph, cell.code, traits_.utf8);
   std::string repeat = csi(count, 'b');
-  if (count == 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return column;
+  if (count <= 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return column;
   out_ += repeat;
   for (int c = column; c < end; ++c) front_[row - 1][c - 1] = FrontCell{cell.code, cell.attribute};
   cursorColumn_ = end;
