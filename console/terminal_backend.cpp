@@ -46,6 +46,7 @@ TerminalBackend::TerminalBackend(int inputFd, int outputFd)
     : input_(inputFd),
       output_(outputFd),
       traits_(detectTerminalTraits()),
+      decoder_(singleByteCharacters(traits_)),
       renderer_(kScreenRows, kScreenColumns, traits_) {}
 
 void TerminalBackend::start() {

@@ -3,13 +3,25 @@
 #include <sstream>
 
 #include "console/cp437.h"
+#include "console/terminal_glyphs.h"
+
+namespace {
+
+char32_t glyphOf(std::uint8_t code, GlyphSet glyphs) {
+  if (glyphs == GlyphSet::CodePage) return cp437ToUnicode(code);
+  std::string standIn;
+  appendGlyph(standIn, code, false);
+  return static_cast<unsigned char>(standIn.at(0));
+}
+
+}  // namespace
 
 CellColours coloursOf(std::uint8_t attribute) {
   return {attribute & 15, (attribute >> 4) & 7, (attribute & 0x80) != 0};
 }
 
 ::testing::AssertionResult showsScreen(const TerminalHarness& terminal, const ScreenModel& expected,
-                                       int rows) {
+                                       int rows, GlyphSet glyphs) {
   std::ostringstream faults;
   int count = 0;
   for (int r = 1; r <= rows; ++r) {
@@ -17,7 +29,7 @@ CellColours coloursOf(std::uint8_t attribute) {
       const ScreenCell& want = expected.cell(r, c);
       ShownCell shown = terminal.cell(r, c);
       CellColours colours = coloursOf(want.attribute);
-      char32_t glyph = cp437ToUnicode(want.code);
+      char32_t glyph = glyphOf(want.code, glyphs);
       bool blank = glyph == U' ';
       bool same = shown.glyph == glyph && shown.background == colours.background &&
                   (blank || (shown.foreground == colours.foreground && shown.blink == colours.blink));

@@ -172,6 +172,23 @@ TEST(Spine, TerminationSignalsRestoreTheTerminal) {
   }
 }
 
+TEST(Spine, SuspendGivesTheTerminalBackAndContinueRedraws) {
+  TerminalHarness terminal;
+  waitForEntry(terminal);
+  terminal.send("77");
+  ASSERT_TRUE(terminal.waitForText(13, 35, U"77"));
+  terminal.signal(SIGTSTP);
+  ASSERT_TRUE(terminal.waitFor([&] { return terminal.modes().c_lflag == terminal.modesAtStart().c_lflag; }));
+  EXPECT_TRUE(terminal.cursorVisible());
+  // Whatever the shell drew meanwhile is gone once the program goes on.
+  terminal.scribble("\x1B[H\x1B[2Jshell was here");
+  terminal.signal(SIGCONT);
+  ASSERT_TRUE(terminal.waitFor([&] { return showsScreen(terminal, screenAfterKeys("77")); }));
+  EXPECT_NE(terminal.modes().c_lflag, terminal.modesAtStart().c_lflag) << "raw mode again";
+  terminal.send("8");
+  ASSERT_TRUE(terminal.waitForText(13, 35, U"778"));
+}
+
 TEST(Spine, WorksInAnEightyByTwentyFourTerminal) {
   TerminalHarness::Options options;
   options.rows = 24;

@@ -115,7 +115,7 @@ TerminalHarness::TerminalHarness(Options options) {
   close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   vterm_ = vterm_new(options.rows, options.columns);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_reset(screen_, 1);
@@ -142,6 +142,10 @@ void TerminalHarness::send(const std::string& bytes) {
       pump(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
     }
   }
+}
+
+void TerminalHarness::scribble(const std::string& bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
 void TerminalHarness::resize(int rows, int columns) {
@@ -219,6 +223,8 @@ ShownCell TerminalHarness::cell(int row, int column) const {
   shown.foreground = pcColour(c.fg, false);
   shown.background = pcColour(c.bg, true);
   shown.blink = c.attrs.blink != 0;
+  shown.foregroundRgb = VTERM_COLOR_IS_RGB(&c.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
+  shown.backgroundRgb = VTERM_COLOR_IS_RGB(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
   return shown;
 }
 

@@ -19,6 +19,8 @@ struct ShownCell {
   int foreground = -1;  // -1: the terminal's default colour
   int background = -1;
   bool blink = false;
+  bool foregroundRgb = false;  // the colour came as RGB, not as a palette index
+  bool backgroundRgb = false;
 };
 
 // The program under test on a pseudo-terminal, its output fed into a real terminal
@@ -31,6 +33,7 @@ class TerminalHarness {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment = {{"TERM", "xterm-256color"},
                                                       {"LANG", "C.UTF-8"}};
+    bool utf8 = true;  // the emulator reads UTF-8; off: every byte is one character
   };
 
   explicit TerminalHarness(Options options);
@@ -38,6 +41,8 @@ class TerminalHarness {
   ~TerminalHarness();
 
   void send(const std::string& bytes);
+  // Feeds bytes to the emulator as if something else had written to the terminal.
+  void scribble(const std::string& bytes);
   void resize(int rows, int columns);
   void signal(int sig);
 
