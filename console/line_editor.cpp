@@ -7,8 +7,8 @@ namespace {
 
 // Control codes that are editing keys; every other code is a character to place.
 enum class Action { Character, Finish, Backspace, Left, Right, Home, End, WordLeft, WordRight,
-                    DeleteToEnd, ClearLine, ToggleInsert, Tab, ToggleKeyLabels, Break, Nothing,
-                    Beep };
+                    DeleteToEnd, ClearLine, ToggleInsert, Tab, ToggleKeyLabels, Break, EndInsert,
+                    Nothing, Beep };
 
 Action controlAction(std::uint8_t code) {
   switch (code) {
@@ -19,7 +19,7 @@ Action controlAction(std::uint8_t code) {
     case 7: return Action::Beep;              // Ctrl+G
     case keycode::Backspace: return Action::Backspace;
     case keycode::Tab: return Action::Tab;
-    case keycode::CtrlJ: return Action::Nothing;
+    case keycode::CtrlJ: return Action::EndInsert;
     case 11: return Action::Home;             // Ctrl+K
     case 12: return Action::Beep;             // Ctrl+L
     case keycode::Enter: return Action::Finish;
@@ -67,7 +67,7 @@ bool endsInsertMode(Action action) {
   switch (action) {
     case Action::Finish: case Action::Left: case Action::Right: case Action::Home:
     case Action::End: case Action::WordLeft: case Action::WordRight: case Action::DeleteToEnd:
-    case Action::ClearLine: case Action::Break:
+    case Action::ClearLine: case Action::Break: case Action::EndInsert:
       return true;
     default:
       return false;
@@ -177,6 +177,7 @@ bool LineEditor::handleKey(const Key& key) {
     case Action::ToggleKeyLabels: console_.setKeyLabels(!console_.keyLabels()); break;
     case Action::Break: breakOff();
     case Action::Beep: console_.beep(); break;
+    case Action::EndInsert: break;
     case Action::Nothing:
       if (key.isExtended() && key.scan == scancode::Del && cursor_ < line_.size()) {
         deleteAt(cursor_);

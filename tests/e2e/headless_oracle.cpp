@@ -22,9 +22,15 @@ class StoppingBackend : public HeadlessBackend {
 }  // namespace
 
 ScreenModel screenAfterKeys(const std::string& keys, StopAt stop) {
+  std::vector<Key> pcKeys;
+  for (char c : keys) pcKeys.push_back(Key::character(static_cast<std::uint8_t>(c)));
+  return screenAfterKeys(pcKeys, stop);
+}
+
+ScreenModel screenAfterKeys(const std::vector<Key>& keys, StopAt stop) {
   StoppingBackend backend(stop);
   // Keys come far apart, as from a user who looks at each screen before the next key.
-  for (char c : keys) backend.scriptKey(Key::character(static_cast<std::uint8_t>(c)), std::chrono::seconds(10));
+  for (const Key& key : keys) backend.scriptKey(key, std::chrono::seconds(10));
   TextConsole console(backend);
   console.openConsole();
   try {
