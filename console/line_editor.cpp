@@ -7,8 +7,8 @@ namespace {
 
 // Control codes that are editing keys; every other code is a character to place.
 enum class Action { Character, Finish, Backspace, Left, Right, Home, End, WordLeft, WordRight,
-                    DeleteToEnd, ClearLine, ToggleInsert, Tab, ToggleKeyLabels, Break, EndInsert,
-                    Nothing, Beep };
+                    Delete, DeleteToEnd, ClearLine, ToggleInsert, Tab, ToggleKeyLabels, Break,
+                    EndInsert, Nothing, Beep };
 
 Action controlAction(std::uint8_t code) {
   switch (code) {
@@ -47,7 +47,7 @@ Action extendedAction(std::uint8_t scan) {
     case CtrlRight: return Action::WordRight;
     case CtrlEnd: return Action::DeleteToEnd;
     case Ins: return Action::ToggleInsert;
-    case Del: return Action::Nothing;  // handled apart: it deletes without leaving insert mode
+    case Del: return Action::Delete;
     case Up: case Down: case PgUp: case PgDn: case CtrlHome: case CtrlPgUp: case CtrlPgDn:
     case ShiftTab: case CtrlTwo: case CtrlPrtSc:
       return Action::Beep;
@@ -177,12 +177,14 @@ bool LineEditor::handleKey(const Key& key) {
     case Action::ToggleKeyLabels: console_.setKeyLabels(!console_.keyLabels()); break;
     case Action::Break: breakOff();
     case Action::Beep: console_.beep(); break;
-    case Action::EndInsert: break;
-    case Action::Nothing:
-      if (key.isExtended() && key.scan == scancode::Del && cursor_ < line_.size()) {
+    case Action::Delete:
+      if (cursor_ < line_.size()) {
         deleteAt(cursor_);
         redraw();
       }
+      break;
+    case Action::EndInsert:
+    case Action::Nothing:
       break;
   }
   return false;

@@ -7,12 +7,12 @@
 #include "app/texts.h"
 #include "console/key.h"
 #include "headless_oracle.h"
+#include "program_steps.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"
 
 namespace {
 
-const std::u32string kPrompt = U"Zadejte castku ? ";
 const std::u32string kKeyLabels =
     U"1       2       3       4       5       6       7       8       9       10      ";
 
@@ -21,10 +21,6 @@ const std::string kLeft = "\x1B[D";
 const std::string kCtrlLeft = "\x1B[1;5D";
 const std::string kCtrlRight = "\x1B[1;5C";
 
-void waitForEntry(TerminalHarness& terminal, int row = 13, int column = 18) {
-  ASSERT_TRUE(terminal.waitForText(row, column, kPrompt));
-  ASSERT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
-}
 
 bool cursorAt(const TerminalHarness& terminal, int row, int column, int shape) {
   return terminal.cursorVisible() && terminal.cursorRow() == row &&
@@ -96,7 +92,7 @@ TEST(Editor, KeyLabelLineStaysForTheNextPass) {
   EXPECT_EQ(terminal.cell(25, 73).foreground, 2);
 
   terminal.send("0\r");
-  ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
+  waitForContinuePrompt(terminal);
   EXPECT_EQ(terminal.bells(), 3);
   terminal.send(" ");
   ASSERT_TRUE(terminal.waitForText(23, 8, U"Program pracuje"));

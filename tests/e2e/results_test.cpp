@@ -2,17 +2,13 @@
 
 #include "app/texts.h"
 #include "headless_oracle.h"
+#include "program_steps.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"
 
 namespace {
 
-const std::u32string kPrompt = U"Zadejte castku ? ";
 
-void waitForEntry(TerminalHarness& terminal) {
-  ASSERT_TRUE(terminal.waitForText(13, 18, kPrompt));
-  ASSERT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
-}
 
 bool breakdownComplete(const TerminalHarness& terminal) {
   return terminal.rowText(20, 46, 48) == U"0.1" && terminal.cell(20, 65).glyph != U' ';

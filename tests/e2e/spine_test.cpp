@@ -7,18 +7,13 @@
 
 #include "app/texts.h"
 #include "headless_oracle.h"
+#include "program_steps.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"
 
 namespace {
 
-const std::u32string kPrompt = U"Zadejte castku ? ";
 
-// Starts the program and waits for the entry prompt with its cursor.
-void waitForEntry(TerminalHarness& terminal, int row = 13, int column = 18) {
-  ASSERT_TRUE(terminal.waitForText(row, column, kPrompt));
-  ASSERT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
-}
 
 void expectModesRestored(const TerminalHarness& terminal) {
   termios before = terminal.modesAtStart();
@@ -83,7 +78,7 @@ TEST(Spine, OutOfRangeGetsThreeBeepsAndTheNotice) {
   TerminalHarness terminal;
   waitForEntry(terminal);
   terminal.send("0\r");
-  ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
+  waitForContinuePrompt(terminal);
   EXPECT_EQ(terminal.bells(), 3);
   EXPECT_EQ(terminal.rowText(20, 8, 41), U"CHYBA: Zadali jste chybne cislo !!");
   EXPECT_EQ(terminal.cell(23, 71).glyph, U'.');
@@ -96,7 +91,7 @@ TEST(Spine, FarewellAfterTheErrorIsGreyAndEndsWithStatusZero) {
   TerminalHarness terminal;
   waitForEntry(terminal);
   terminal.send("-5\r");
-  ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
+  waitForContinuePrompt(terminal);
   terminal.send("x\x1B");
   ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou u dalsich mych programku ..."));
   EXPECT_TRUE(showsScreen(terminal, screenAfterKeys("-5\rx\x1B", StopAt::Pause)));
@@ -119,7 +114,7 @@ TEST(Spine, KeyDuringTheFarewellEndsItEarly) {
   TerminalHarness terminal;
   waitForEntry(terminal);
   terminal.send("0\r");
-  ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
+  waitForContinuePrompt(terminal);
   terminal.send("\x1B");
   ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
   terminal.send("q");
@@ -130,7 +125,7 @@ TEST(Spine, SpaceStartsANewPass) {
   TerminalHarness terminal;
   waitForEntry(terminal);
   terminal.send("0\r");
-  ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
+  waitForContinuePrompt(terminal);
   terminal.send(" ");
   ASSERT_TRUE(terminal.waitForText(23, 8, U"Program pracuje"));
   waitForEntry(terminal);
