@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,20 @@ inline std::string textOf(const ScreenModel& screen, int row, int column, int le
   std::string out;
   for (int c = column; c < column + length; ++c) out += static_cast<char>(screen.cell(row, c).code);
   return out;
+}
+
+// The program run on a console of its own with `keys` typed at once at the start, until it
+// ends or waits for a key the script lacks: the backend with what it was shown.
+inline std::unique_ptr<RecordingBackend> runProgramWith(const std::string& keys) {
+  auto backend = std::make_unique<RecordingBackend>();
+  backend->scriptText(keys);
+  TextConsole console(*backend);
+  try {
+    MainLoop(console);
+  } catch (const ProgramEnded&) {
+  } catch (const ScriptExhausted&) {
+  }
+  return backend;
 }
 
 // A text console on the recording headless backend.

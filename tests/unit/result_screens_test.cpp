@@ -54,14 +54,8 @@ TEST_F(ResultScreensTest, ZeroCountsShowTheMarkInTheCashField) {
                         {"0.4", 19, 53, " 2       0.40"},    {"12345.67", 13, 25, " 2   10000.00"},
                         {"12345.67", 15, 53, " 1       5.00"}, {"12345.67", 20, 53, kZero}};
   for (const Case& c : cases) {
-    HeadlessBackend b;
-    TextConsole con(b);
-    b.scriptText(std::string(c.typed) + "\r");
-    try {
-      MainLoop(con);
-    } catch (const ScriptExhausted&) {
-    }
-    EXPECT_EQ(textOf(b.shown(), c.row, c.countColumn, 13), c.field) << c.typed << " row " << c.row;
+    auto run = runProgramWith(std::string(c.typed) + "\r");
+    EXPECT_EQ(textOf(run->shown(), c.row, c.countColumn, 13), c.field) << c.typed << " row " << c.row;
   }
 }
 
@@ -75,16 +69,10 @@ TEST_F(ResultScreensTest, AmountScreenShowsEnteredAndRoundedAmounts) {
                         {"1.25", "     1.25", "     1.20"},   {"99999.95", " 99999.95", "100000.00"},
                         {"70000.05", " 70000.05", " 70000.00"}, {"99999.99", " 99999.99", "100000.00"}};
   for (const Case& c : cases) {
-    RecordingBackend b;
-    TextConsole con(b);
-    b.scriptText(std::string(c.typed) + "\r");
-    try {
-      MainLoop(con);
-    } catch (const ScriptExhausted&) {
-    }
-    auto it = std::find_if(b.frames.begin(), b.frames.end(),
+    auto run = runProgramWith(std::string(c.typed) + "\r");
+    auto it = std::find_if(run->frames.begin(), run->frames.end(),
                            [](const ScreenModel& s) { return textOf(s, 13, 19, 6) == "Zadana"; });
-    ASSERT_NE(it, b.frames.end()) << c.typed;
+    ASSERT_NE(it, run->frames.end()) << c.typed;
     EXPECT_EQ(textOf(*it, 13, 19, 24), std::string("Zadana castka: ") + c.entered) << c.typed;
     EXPECT_EQ(textOf(*it, 14, 13, 30), std::string("Zaokrouhlena castka: ") + c.rounded) << c.typed;
     EXPECT_EQ(it->cell(13, 19).attribute, 0x0A);
