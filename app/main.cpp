@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     std::fputs("skormandubelizor: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters: the terminal's glyphs and the typed characters.
+  std::setlocale(LC_CTYPE, "");
   TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO);
   TextConsole console(backend);
   console.openConsole();
