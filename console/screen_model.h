@@ -25,7 +25,10 @@ class ScreenModel {
  public:
   ScreenModel();
 
+  using Line = std::array<ScreenCell, kScreenColumns>;
+
   const ScreenCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const Line& line(int row) const { return cells_[row - 1]; }
   int row() const { return row_; }
   int column() const { return column_; }  // 81 while a wrap is pending
   std::uint8_t attribute() const { return attribute_; }
@@ -46,7 +49,7 @@ class ScreenModel {
   void put(std::uint8_t code, bool keepColors);
   void drawKeyLabelRow();
 
-  std::array<std::array<ScreenCell, kScreenColumns>, kScreenRows> cells_{};
+  std::array<Line, kScreenRows> cells_{};
   int row_ = 1;
   int column_ = 1;
   std::uint8_t attribute_ = 0x07;

@@ -9,6 +9,8 @@ namespace {
 
 // Rewriting a few unchanged cells is cheaper than a cursor move over them.
 constexpr int kMaxRewriteGap = 3;
+// Fewer changed rows than this are drawn as they are.
+constexpr int kMinRowsForWholeScreen = 3;
 // Blank runs at least this long are erased rather than written.
 constexpr int kMinEraseRun = 6;
 
@@ -31,7 +33,7 @@ int TerminalRenderer::visibleRows() const { return std::min(rows_, kScreenRows);
 std::string TerminalRenderer::reset(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
-  for (auto& line : front_) line.fill(FrontCell{});
+  rowKnown_.fill(false);
   attribute_ = kDefault;
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -41,9 +43,7 @@ std::string TerminalRenderer::reset(int rows, int columns) {
 }
 
 bool TerminalRenderer::changed(const ScreenModel& screen, int row, int column) const {
-  const FrontCell& shown = front_[row - 1][column - 1];
-  const ScreenCell& wanted = screen.cell(row, column);
-  return shown.code != wanted.code || shown.attribute != wanted.attribute;
+  return !rowKnown_[row - 1] || front_[row - 1][column - 1] != screen.cell(row, column);
 }
 
 void TerminalRenderer::setAttribute(int attribute) {
@@ -72,7 +72,7 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
       bool rewritable = gap <= kMaxRewriteGap;
       std::string rewrite;
       for (int c = cursorColumn_; rewritable && c < column; ++c) {
-        const FrontCell& shown = front_[row - 1][c - 1];
+        const ScreenCell& shown = front_[row - 1][c - 1];
         rewritable = !changed(screen, row, c) && shown.attribute == attribute_ &&
                      shown.code >= 0x20 && shown.code < 0x7F;
         rewrite += static_cast<char>(shown.code);
@@ -101,7 +101,7 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
 void TerminalRenderer::putCell(int row, int column, const ScreenCell& cell) {
   setAttribute(cell.attribute);
   appendGlyph(out_, cell.code, traits_.utf8);
-  front_[row - 1][column - 1] = FrontCell{cell.code, cell.attribute};
+  front_[row - 1][column - 1] = cell;
   cursorColumn_ = column + 1;
 }
 
@@ -112,7 +112,7 @@ void TerminalRenderer::eraseRun(int row, int column, int length, std::uint8_t at
   } else {
     out_ += csi(length, 'X');
   }
-  for (int c = column; c < column + length; ++c) front_[row - 1][c - 1] = FrontCell{' ', attribute};
+  for (int c = column; c < column + length; ++c) front_[row - 1][c - 1] = ScreenCell{' ', attribute};
 }
 
 void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
@@ -143,6 +143,7 @@ void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
     ++column;
     if (traits_.repeat) column = repeatCell(row, column, screen);
   }
+  rowKnown_[row - 1] = true;
 }
 
 int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen) {
@@ -157,7 +158,7 @@ int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen)
   std::string repeat = csi(count, 'b');
   if (count <= 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return column;
   out_ += repeat;
-  for (int c = column; c < end; ++c) front_[row - 1][c - 1] = FrontCell{cell.code, cell.attribute};
+  for (int c = column; c < end; ++c) front_[row - 1][c - 1] = cell;
   cursorColumn_ = end;
   return end;
 }
@@ -179,7 +180,8 @@ void TerminalRenderer::eraseDisplayIfShorter(const ScreenModel& screen) {
   if (differFromBlank + 2 * kScreenColumns >= changes) return;
   setAttribute(attribute);
   out_ += "\x1B[2J";
-  for (auto& line : front_) line.fill(FrontCell{' ', attribute});
+  for (auto& line : front_) line.fill(ScreenCell{' ', static_cast<std::uint8_t>(attribute)});
+  rowKnown_.fill(true);
 }
 
 void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel& screen) {
@@ -197,15 +199,6 @@ void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel&
   moveTo(cursor.row, cursor.column, screen);
   if (cursorVisible_ != true) out_ += "\x1B[?25h";
   cursorVisible_ = true;
-}
-
-bool TerminalRenderer::rowMatches(const ScreenModel& screen, int row, int frontRow) const {
-  for (int c = 1; c <= kScreenColumns; ++c) {
-    const FrontCell& shown = front_[frontRow - 1][c - 1];
-    const ScreenCell& wanted = screen.cell(row, c);
-    if (shown.code != wanted.code || shown.attribute != wanted.attribute) return false;
-  }
-  return true;
 }
 
 void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
@@ -233,19 +226,29 @@ void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   std::copy(front_.begin() + bestShift, front_.begin() + rows, front_.begin());
-  for (int r = rows - bestShift + 1; r <= rows; ++r)
-    front_[r - 1].fill(FrontCell{' ', fill.attribute});
+  std::copy(rowKnown_.begin() + bestShift, rowKnown_.begin() + rows, rowKnown_.begin());
+  for (int r = rows - bestShift + 1; r <= rows; ++r) {
+    front_[r - 1].fill(ScreenCell{' ', fill.attribute});
+    rowKnown_[r - 1] = true;
+  }
 }
 
 std::string TerminalRenderer::render(const ScreenModel& screen, const CursorView& cursor) {
   out_.clear();
-  eraseDisplayIfShorter(screen);
-  scrollIfShorter(screen);
   int rows = visibleRows();
+  int changedRows = 0;
+  for (int r = 1; r <= rows; ++r) changedRows += rowMatches(screen, r, r) ? 0 : 1;
+  // A key typed changes a row or two: only a new screen or a scroll is worth looking for
+  // a shorter way to draw.
+  if (changedRows >= kMinRowsForWholeScreen) {
+    eraseDisplayIfShorter(screen);
+    scrollIfShorter(screen);
+  }
   // The cursor's row goes last, so that typing goes on in the colours already set.
   for (int r = 1; r <= rows; ++r)
-    if (r != cursor.row) renderRow(screen, r);
-  if (cursor.row <= rows) renderRow(screen, cursor.row);
+    if (r != cursor.row && !rowMatches(screen, r, r)) renderRow(screen, r);
+  if (cursor.row <= rows && !rowMatches(screen, cursor.row, cursor.row))
+    renderRow(screen, cursor.row);
   renderCursor(cursor, screen);
   return out_;
 }

@@ -33,10 +33,6 @@ class TerminalRenderer {
   static constexpr int kDefault = -1;  // terminal's default colours, after a reset
   static constexpr int kUnknown = -2;
 
-  struct FrontCell {
-    std::uint8_t code = ' ';
-    int attribute = kDefault;
-  };
 
   void renderRow(const ScreenModel& screen, int row);
   void moveTo(int row, int column, const ScreenModel& screen);
@@ -46,7 +42,9 @@ class TerminalRenderer {
   void eraseDisplayIfShorter(const ScreenModel& screen);
   // Scrolls the terminal's text window when the model scrolled, instead of redrawing it.
   void scrollIfShorter(const ScreenModel& screen);
-  bool rowMatches(const ScreenModel& screen, int row, int frontRow) const;
+  bool rowMatches(const ScreenModel& screen, int row, int frontRow) const {
+    return rowKnown_[frontRow - 1] && front_[frontRow - 1] == screen.line(row);
+  }
   // After a cell just written, repeats it over the identical cells that follow; gives the
   // column to go on from.
   int repeatCell(int row, int column, const ScreenModel& screen);
@@ -56,7 +54,9 @@ class TerminalRenderer {
   int rows_;
   int columns_;
   TerminalTraits traits_;
-  std::array<std::array<FrontCell, kScreenColumns>, kScreenRows> front_{};
+  // What the terminal shows, for the rows it is known of: after a reset, no row is.
+  std::array<ScreenModel::Line, kScreenRows> front_{};
+  std::array<bool, kScreenRows> rowKnown_{};
   int cursorRow_ = 0;  // 0: unknown
   int cursorColumn_ = 0;
   int attribute_ = kUnknown;

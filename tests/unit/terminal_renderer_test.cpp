@@ -41,6 +41,18 @@ TEST(TerminalRenderer, IdenticalScreenSendsNothing) {
   EXPECT_EQ(f.draw(), "");
 }
 
+TEST(TerminalRenderer, RowsDrawnAfterAResetAreKnownThen) {
+  // A screen too busy for an erase of the whole display is drawn row by row.
+  Fixture f;
+  for (int r = 1; r <= 25; ++r) {
+    f.screen.setColor(r % 16, r % 8);
+    f.screen.locate(r, 1);
+    f.screen.writeText(std::string(80, static_cast<char>('A' + r)));
+  }
+  EXPECT_EQ(f.draw().find("\x1B[2J"), std::string::npos);
+  EXPECT_EQ(f.draw(), "");
+}
+
 TEST(TerminalRenderer, OneChangedCellSendsThatCellOnly) {
   Fixture f;
   f.screen.setColor(2, 0);
