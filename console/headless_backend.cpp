@@ -15,7 +15,6 @@ void HeadlessBackend::scriptText(std::string_view text, Instant delay) {
 void HeadlessBackend::present(const ScreenModel& screen, const CursorView& cursor) {
   shown_ = screen;
   cursor_ = cursor;
-  ++presents_;
 }
 
 void HeadlessBackend::waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) {

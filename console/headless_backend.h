@@ -33,10 +33,8 @@ class HeadlessBackend : public ConsoleBackend {
   const std::vector<Bell>& bells() const { return bells_; }
   const ScreenModel& shown() const { return shown_; }
   const CursorView& cursor() const { return cursor_; }
-  std::size_t presents() const { return presents_; }
-  bool started() const { return started_; }
 
-  void start() override { started_ = true; }
+  void start() override {}
   void present(const ScreenModel& screen, const CursorView& cursor) override;
   void bell() override { bells_.push_back({now_, shown_}); }
   Instant now() override { return now_; }
@@ -54,8 +52,6 @@ class HeadlessBackend : public ConsoleBackend {
   Instant lastScripted_ = Instant::zero();
   Instant now_ = Instant::zero();
   std::vector<Bell> bells_;
-  std::size_t presents_ = 0;
   ScreenModel shown_;
   CursorView cursor_;
-  bool started_ = false;
 };
