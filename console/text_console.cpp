@@ -68,16 +68,17 @@ void TextConsole::beep() {
 
 void TextConsole::pauseSeconds(std::int32_t seconds) {
   if (seconds < 0) return;
-  present();
   std::optional<Instant> deadline;
   if (seconds > 0) {
     std::int64_t ticks = 18LL * seconds + (seconds + 2) / 5;
     deadline = backend_.now() + ticksToDuration(ticks);
   }
   // Keys typed before the pause, even those not read from the keyboard yet, are waiting
-  // keys: only a key pressed during the pause ends it.
+  // keys; any key pressed from here on ends the pause, also one pressed while the screen
+  // is still being brought up to date.
   takeInput(backend_.now());
   const std::uint64_t arrivalsAtStart = arrivals_;
+  present();
   while (arrivals_ == arrivalsAtStart && (!deadline || backend_.now() < *deadline))
     takeInput(deadline);
 }
