@@ -54,15 +54,7 @@ void TerminalBackend::start() {
   blankTerminal();
 }
 
-void TerminalBackend::write(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(output_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+void TerminalBackend::write(const std::string& bytes) { terminal_session::writeAll(output_, bytes); }
 
 void TerminalBackend::blankTerminal() {
   WindowSize size = windowSize(output_);

@@ -27,19 +27,19 @@ void onSignal(int sig) {
   errno = saved;
 }
 
+}  // namespace
+
+namespace terminal_session {
+
 void writeAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
 }
-
-}  // namespace
-
-namespace terminal_session {
 
 void begin(int inputFd, int outputFd, std::string undoOutput) {
   gInput = inputFd;

@@ -15,6 +15,9 @@ void enterRawMode();
 // Writes the undo output and puts the saved modes back. Does nothing when not in raw mode.
 void leave();
 
+// Writes all of `text` to the terminal, going on after interruptions.
+void writeAll(int fd, const std::string& text);
+
 // The read end of the signal pipe, for poll().
 int signalFd();
 // The next signal that arrived, or 0.
