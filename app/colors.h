@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/text_console.h"
+#include "console/screen/text_console.h"
 
 // The colour pairs of the screens, as (foreground, background) numbers.
 struct ColorPair {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/text_console.h"
+#include "console/screen/text_console.h"
 
 // The entry screen: banner, range note, and the cursor and colours set for the prompt.
 void showEntryScreen(TextConsole& console);

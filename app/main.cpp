@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/main_loop.h"
-#include "console/terminal_backend.h"
-#include "console/text_console.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/screen/text_console.h"
 
 namespace {
 

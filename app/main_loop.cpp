@@ -4,7 +4,7 @@
 #include "app/entry_screen.h"
 #include "app/result_screens.h"
 #include "app/texts.h"
-#include "console/amount_entry.h"
+#include "console/entry/amount_entry.h"
 
 void MainLoop(TextConsole& console) {
   for (;;) {

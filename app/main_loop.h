@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/text_console.h"
+#include "console/screen/text_console.h"
 
 enum class LoopChoice { NewAmount, Leave };
 

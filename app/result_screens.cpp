@@ -4,7 +4,7 @@
 #include "app/cash_arithmetic.h"
 #include "app/colors.h"
 #include "app/texts.h"
-#include "console/print_picture.h"
+#include "console/picture/print_picture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/denomination.h"
-#include "console/text_console.h"
+#include "console/screen/text_console.h"
 
 // The answer to a valid amount: the amount screen, then the breakdown screen.
 void showResults(TextConsole& console, float amount);

@@ -3,8 +3,8 @@
 #include "app/cash_arithmetic.h"
 #include "app/denomination.h"
 #include "app/texts.h"
-#include "console/number_syntax.h"
-#include "console/picture.h"
+#include "console/entry/number_syntax.h"
+#include "console/picture/picture.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/headless_backend.h"
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
-#include "console/text_console.h"
+#include "console/screen/cp437.h"
+#include "console/headless/headless_backend.h"
+#include "console/keyboard/key_decoder.h"
+#include "console/entry/line_editor.h"
+#include "console/screen/text_console.h"
 
 namespace {
 

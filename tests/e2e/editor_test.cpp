@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "console/key.h"
+#include "console/keyboard/key.h"
 #include "headless_oracle.h"
 #include "program_steps.h"
 #include "screen_expectations.h"

@@ -1,8 +1,8 @@
 #include "headless_oracle.h"
 
 #include "app/main_loop.h"
-#include "console/headless_backend.h"
-#include "console/text_console.h"
+#include "console/headless/headless_backend.h"
+#include "console/screen/text_console.h"
 
 namespace {
 

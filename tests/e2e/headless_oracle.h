@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key.h"
-#include "console/screen_model.h"
+#include "console/keyboard/key.h"
+#include "console/screen/screen_model.h"
 
 // Where the headless run stops once the typed keys are used up.
 enum class StopAt {

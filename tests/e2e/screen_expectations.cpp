@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "console/cp437.h"
-#include "console/terminal_glyphs.h"
+#include "console/screen/cp437.h"
+#include "console/terminal/terminal_glyphs.h"
 
 namespace {
 

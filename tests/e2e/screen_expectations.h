@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "terminal_harness.h"
 
 // How the program draws the code page: its glyphs, or one ASCII byte each.

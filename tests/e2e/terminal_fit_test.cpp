@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "headless_oracle.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"

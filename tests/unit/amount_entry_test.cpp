@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/amount_entry.h"
+#include "console/entry/amount_entry.h"
 #include "headless_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "console/headless_backend.h"
-#include "console/text_console.h"
+#include "console/headless/headless_backend.h"
+#include "console/screen/text_console.h"
 
 // The headless backend, keeping every screen the program shows.
 class RecordingBackend : public HeadlessBackend {

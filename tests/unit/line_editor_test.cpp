@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "console/entry/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/amount_entry.h"
+#include "console/entry/amount_entry.h"
 #include "headless_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/entry_screen.h"
-#include "console/number_syntax.h"
+#include "console/entry/number_syntax.h"
 #include "headless_fixture.h"
 
 namespace {

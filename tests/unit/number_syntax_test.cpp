@@ -1,4 +1,4 @@
-#include "console/number_syntax.h"
+#include "console/entry/number_syntax.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 
 namespace {
 

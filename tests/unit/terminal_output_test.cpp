@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "console/cp437.h"
-#include "console/terminal_colors.h"
-#include "console/terminal_glyphs.h"
+#include "console/screen/cp437.h"
+#include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_glyphs.h"
 
 namespace {
 

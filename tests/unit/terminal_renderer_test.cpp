@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/terminal_renderer.h"
+#include "console/screen/cp437.h"
+#include "console/terminal/terminal_renderer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/key.h"
-#include "console/text_console.h"
+#include "console/keyboard/key.h"
+#include "console/screen/text_console.h"
 
 // The one-line editor of the amount entry. The line is shown from the cell where the
 // editor started, wrapping at column 80; every change redraws it.

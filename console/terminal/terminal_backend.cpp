@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 

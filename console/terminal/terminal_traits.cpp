@@ -1,4 +1,4 @@
-#include "console/terminal_traits.h"
+#include "console/terminal/terminal_traits.h"
 
 #include <langinfo.h>
 #include <strings.h>

@@ -1,7 +1,7 @@
-#include "console/amount_entry.h"
+#include "console/entry/amount_entry.h"
 
-#include "console/line_editor.h"
-#include "console/number_syntax.h"
+#include "console/entry/line_editor.h"
+#include "console/entry/number_syntax.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_backend.h"
-#include "console/screen_model.h"
+#include "console/screen/console_backend.h"
+#include "console/screen/screen_model.h"
 
 // The program's one text console: the screen model, the key queue, the bell and the
 // pauses, over a backend that shows them. Writes change the model; the backend is brought

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/key.h"
+#include "console/screen/clock.h"
+#include "console/keyboard/key.h"
 
 // Turns the bytes a terminal sends for key presses into the keyboard queue's PC keys.
 // It reads neither the terminal nor the clock: the caller hands in both.

@@ -21,12 +21,12 @@
 // - Any sequence not in the tables below, complete or cut by the timeout, is dropped whole:
 //   its bytes never turn into typed characters.
 
-#include "console/key_decoder.h"
+#include "console/keyboard/key_decoder.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "console/screen/cp437.h"
 
 namespace {
 

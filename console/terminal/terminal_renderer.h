@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "console/console_backend.h"
-#include "console/screen_model.h"
-#include "console/terminal_traits.h"
+#include "console/screen/console_backend.h"
+#include "console/screen/screen_model.h"
+#include "console/terminal/terminal_traits.h"
 
 // Turns the screen model into terminal output, sending only what differs from what the
 // terminal already shows: a back buffer (the model) drawn onto a front buffer (our record

@@ -1,4 +1,4 @@
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 
 void HeadlessBackend::scriptKey(Key key, Instant delay) {
   lastScripted_ += delay;

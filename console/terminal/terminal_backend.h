@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "console/console_backend.h"
-#include "console/key_decoder.h"
-#include "console/terminal_renderer.h"
+#include "console/screen/console_backend.h"
+#include "console/keyboard/key_decoder.h"
+#include "console/terminal/terminal_renderer.h"
 
 // The text console on a Unix terminal: raw keys through termios, output in ECMA-48/xterm
 // sequences. The 80x25 screen sits at the top left of a larger window; a window smaller

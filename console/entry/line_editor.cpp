@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "console/entry/line_editor.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/console_backend.h"
+#include "console/screen/console_backend.h"
 
 // Thrown where the real terminal would end the program.
 struct ProgramEnded {

@@ -1,6 +1,6 @@
-#include "console/terminal_glyphs.h"
+#include "console/terminal/terminal_glyphs.h"
 
-#include "console/cp437.h"
+#include "console/screen/cp437.h"
 
 namespace {
 

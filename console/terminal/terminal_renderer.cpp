@@ -1,9 +1,9 @@
-#include "console/terminal_renderer.h"
+#include "console/terminal/terminal_renderer.h"
 
 #include <algorithm>
 
-#include "console/terminal_colors.h"
-#include "console/terminal_glyphs.h"
+#include "console/terminal/terminal_colors.h"
+#include "console/terminal/terminal_glyphs.h"
 
 namespace {
 

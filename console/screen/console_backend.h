@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/key.h"
-#include "console/screen_model.h"
+#include "console/screen/clock.h"
+#include "console/keyboard/key.h"
+#include "console/screen/screen_model.h"
 
 enum class CursorShape { Underline, HalfBlock };
 

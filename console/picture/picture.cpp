@@ -1,4 +1,4 @@
-#include "console/picture.h"
+#include "console/picture/picture.h"
 
 #include <cmath>
 #include <cstddef>
