@@ -159,7 +159,7 @@ void checkShownLine(const TextConsole& console, const LineEditor& editor) {
     return screen.cell(cell / kScreenColumns + 1, cell % kScreenColumns + 1).code;
   };
   for (int cell = std::max(start, 0); cell < end; ++cell)
-    require(code(cell) == static_cast<std::uint8_t>(line[cell - start]), "shown line");
+    require(code(cell) == static_cast<std::uint8_t>(line[static_cast<std::size_t>(cell - start)]), "shown line");
   int tailEnd = std::min(end + static_cast<int>(LineEditor::kMaxLength), kWindowEnd);
   for (int cell = end; cell < tailEnd; ++cell) require(code(cell) == ' ', "blank tail");
 }
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int row = 1 + header(0) % kLastScrollingRow;
   int column = 1 + header(1) % (kScreenColumns + 1);
   std::array<char32_t, 128> codePage{};
-  for (int b = 0x80; b <= 0xFF; ++b)
+  for (std::size_t b = 0x80; b <= 0xFF; ++b)
     codePage[b - 0x80] = cp437ToUnicode(static_cast<std::uint8_t>(b));
   codePage[0x7F] = 0;  // a byte without a character
   const std::array<char32_t, 128>* highBytes = (header(2) & 1) ? &codePage : nullptr;

@@ -212,11 +212,12 @@ void LineEditor::wordRight() {
 void LineEditor::deleteAt(std::size_t index) { line_.erase(index, 1); }
 
 void LineEditor::redraw() {
+  constexpr auto kWidth = static_cast<std::size_t>(kScreenColumns);
   auto rowOf = [&](std::size_t index) {
-    return startRow_ + static_cast<int>((startColumn_ - 1 + index) / kScreenColumns);
+    return startRow_ + static_cast<int>((slotOf(startColumn_) + index) / kWidth);
   };
   auto columnOf = [&](std::size_t index) {
-    return static_cast<int>((startColumn_ - 1 + index) % kScreenColumns) + 1;
+    return static_cast<int>((slotOf(startColumn_) + index) % kWidth) + 1;
   };
   // The line and the cursor cell must lie inside the text window: scroll it up as needed.
   std::size_t lastNeeded = std::max(line_.empty() ? 0 : line_.size() - 1, cursor_);
@@ -227,7 +228,7 @@ void LineEditor::redraw() {
   }
   std::size_t drawn = std::max(line_.size(), shownLength_);
   for (std::size_t i = 0; i < drawn;) {
-    std::size_t rowEnd = std::min(drawn, i + (kScreenColumns - (columnOf(i) - 1)));
+    std::size_t rowEnd = std::min(drawn, i + (kWidth - slotOf(columnOf(i))));
     if (rowOf(i) >= 1) {
       console_.locate(rowOf(i), columnOf(i));
       std::string cells = i < line_.size() ? line_.substr(i, rowEnd - i) : std::string();

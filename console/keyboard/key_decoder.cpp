@@ -290,7 +290,8 @@ bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 bool isNumber(std::string_view text) {
   return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return isDigit(static_cast<unsigned char>(c)); });
 }
 
 // What the bytes of one key at a position of the input came to.

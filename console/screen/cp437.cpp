@@ -52,7 +52,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 const std::array<std::pair<char32_t, std::uint8_t>, 255>& reverseTable() {
   static const auto table = [] {
     std::array<std::pair<char32_t, std::uint8_t>, 255> t{};
-    for (int code = 1; code < 256; ++code)
+    for (std::size_t code = 1; code < 256; ++code)
       t[code - 1] = {kGlyphs[code], static_cast<std::uint8_t>(code)};
     std::sort(t.begin(), t.end());
     return t;

@@ -35,7 +35,7 @@ void ScreenModel::writeCodes(std::string_view text) {
 
 void ScreenModel::put(std::uint8_t code, bool keepColors) {
   if (column_ > kScreenColumns) newLine();
-  ScreenCell& target = cells_[row_ - 1][column_ - 1];
+  ScreenCell& target = cells_[slotOf(row_)][slotOf(column_)];
   target.code = code;
   if (!keepColors) target.attribute = attribute_;
   ++column_;
@@ -72,12 +72,12 @@ void ScreenModel::drawKeyLabelRow() {
   auto& line = cells_[kScreenRows - 1];
   line.fill(ScreenCell{' ', attribute_});
   for (int key = 1; key <= 10; ++key) {
-    int column = (key - 1) * 8;
+    const std::size_t slot = slotOf(key) * 8;
     if (key == 10) {
-      line[column].code = '1';
-      line[column + 1].code = '0';
+      line[slot].code = '1';
+      line[slot + 1].code = '0';
     } else {
-      line[column].code = static_cast<std::uint8_t>('0' + key);
+      line[slot].code = static_cast<std::uint8_t>('0' + key);
     }
   }
 }

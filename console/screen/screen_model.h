@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct ScreenCell {
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kLastScrollingRow = 24;
+
+// Rows and columns count from 1 on the screen and from 0 in the arrays that hold them.
+constexpr std::size_t slotOf(int position) { return static_cast<std::size_t>(position - 1); }
 
 // Attribute byte of a colour pair: blink for foregrounds 16-31, backgrounds 8-15 show
 // as their darker twins.
@@ -27,8 +31,8 @@ class ScreenModel {
 
   using Line = std::array<ScreenCell, kScreenColumns>;
 
-  const ScreenCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
-  const Line& line(int row) const { return cells_[row - 1]; }
+  const ScreenCell& cell(int row, int column) const { return cells_[slotOf(row)][slotOf(column)]; }
+  const Line& line(int row) const { return cells_[slotOf(row)]; }
   int row() const { return row_; }
   int column() const { return column_; }  // 81 while a wrap is pending
   std::uint8_t attribute() const { return attribute_; }

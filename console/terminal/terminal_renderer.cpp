@@ -43,7 +43,7 @@ std::string TerminalRenderer::reset(int rows, int columns) {
 }
 
 bool TerminalRenderer::changed(const ScreenModel& screen, int row, int column) const {
-  return !rowKnown_[row - 1] || front_[row - 1][column - 1] != screen.cell(row, column);
+  return !rowKnown_[slotOf(row)] || front_[slotOf(row)][slotOf(column)] != screen.cell(row, column);
 }
 
 void TerminalRenderer::setAttribute(int attribute) {
@@ -72,7 +72,7 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
       bool rewritable = gap <= kMaxRewriteGap;
       std::string rewrite;
       for (int c = cursorColumn_; rewritable && c < column; ++c) {
-        const ScreenCell& shown = front_[row - 1][c - 1];
+        const ScreenCell& shown = front_[slotOf(row)][slotOf(c)];
         rewritable = !changed(screen, row, c) && shown.attribute == attribute_ &&
                      shown.code >= 0x20 && shown.code < 0x7F;
         rewrite += static_cast<char>(shown.code);
@@ -101,7 +101,7 @@ void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
 void TerminalRenderer::putCell(int row, int column, const ScreenCell& cell) {
   setAttribute(cell.attribute);
   appendGlyph(out_, cell.code, traits_.utf8);
-  front_[row - 1][column - 1] = cell;
+  front_[slotOf(row)][slotOf(column)] = cell;
   cursorColumn_ = column + 1;
 }
 
@@ -112,7 +112,7 @@ void TerminalRenderer::eraseRun(int row, int column, int length, std::uint8_t at
   } else {
     out_ += csi(length, 'X');
   }
-  for (int c = column; c < column + length; ++c) front_[row - 1][c - 1] = ScreenCell{' ', attribute};
+  for (int c = column; c < column + length; ++c) front_[slotOf(row)][slotOf(c)] = ScreenCell{' ', attribute};
 }
 
 void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
@@ -143,7 +143,7 @@ void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
     ++column;
     if (traits_.repeat) column = repeatCell(row, column, screen);
   }
-  rowKnown_[row - 1] = true;
+  rowKnown_[slotOf(row)] = true;
 }
 
 int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen) {
@@ -158,7 +158,7 @@ int TerminalRenderer::repeatCell(int row, int column, const ScreenModel& screen)
   std::string repeat = csi(count, 'b');
   if (count <= 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return column;
   out_ += repeat;
-  for (int c = column; c < end; ++c) front_[row - 1][c - 1] = cell;
+  for (int c = column; c < end; ++c) front_[slotOf(row)][slotOf(c)] = cell;
   cursorColumn_ = end;
   return end;
 }
@@ -175,8 +175,9 @@ void TerminalRenderer::eraseDisplayIfShorter(const ScreenModel& screen) {
       if (changed(screen, r, c)) ++changes;
     }
   }
-  int attribute = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
-  int differFromBlank = rows * kScreenColumns - blanks[attribute];
+  const auto commonest = std::max_element(blanks.begin(), blanks.end());
+  int attribute = static_cast<int>(commonest - blanks.begin());
+  int differFromBlank = rows * kScreenColumns - *commonest;
   if (differFromBlank + 2 * kScreenColumns >= changes) return;
   setAttribute(attribute);
   out_ += "\x1B[2J";
@@ -228,8 +229,8 @@ void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
   std::copy(front_.begin() + bestShift, front_.begin() + rows, front_.begin());
   std::copy(rowKnown_.begin() + bestShift, rowKnown_.begin() + rows, rowKnown_.begin());
   for (int r = rows - bestShift + 1; r <= rows; ++r) {
-    front_[r - 1].fill(ScreenCell{' ', fill.attribute});
-    rowKnown_[r - 1] = true;
+    front_[slotOf(r)].fill(ScreenCell{' ', fill.attribute});
+    rowKnown_[slotOf(r)] = true;
   }
 }
 

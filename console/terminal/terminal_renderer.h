@@ -43,7 +43,7 @@ class TerminalRenderer {
   // Scrolls the terminal's text window when the model scrolled, instead of redrawing it.
   void scrollIfShorter(const ScreenModel& screen);
   bool rowMatches(const ScreenModel& screen, int row, int frontRow) const {
-    return rowKnown_[frontRow - 1] && front_[frontRow - 1] == screen.line(row);
+    return rowKnown_[slotOf(frontRow)] && front_[slotOf(frontRow)] == screen.line(row);
   }
   // After a cell just written, repeats it over the identical cells that follow; gives the
   // column to go on from.

@@ -49,7 +49,7 @@ const std::array<char32_t, 128>* singleByteCharacters(const TerminalTraits& trai
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
       // glibc's wchar_t holds the Unicode character itself.
       const std::wint_t c = std::btowc(byte);
-      t[byte - 0x80] = c == WEOF ? 0 : static_cast<char32_t>(c);
+      t[static_cast<std::size_t>(byte - 0x80)] = c == WEOF ? 0 : static_cast<char32_t>(c);
     }
     return t;
   }();

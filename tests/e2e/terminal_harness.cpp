@@ -63,9 +63,9 @@ std::u32string utf32(const std::string& utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    std::size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
     char32_t value = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) value = (value << 6) | (utf8[i + k] & 0x3F);
+    for (std::size_t k = 1; k <= extra; ++k) value = (value << 6) | (utf8[i + k] & 0x3F);
     out += value;
     i += 1 + extra;
   }

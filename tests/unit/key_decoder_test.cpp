@@ -406,7 +406,7 @@ TEST(KeyDecoder, Utf8CharacterCutByTheTimeoutIsDropped) {
 TEST(KeyDecoder, SingleByteCharacterSet) {
   // Latin-1, with 0x80..0x9F marked as bytes without a character.
   std::array<char32_t, 128> latin1{};
-  for (int i = 0x20; i < 0x80; ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+  for (std::size_t i = 0x20; i < 0x80; ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
   const std::vector<Case> rows = {
       {"e acute", "\xe9", {ch(0x82)}},
       {"degree sign", "\xb0", {ch(0xF8)}},

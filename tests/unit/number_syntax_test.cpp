@@ -40,7 +40,8 @@ Case mis(std::string text) { return {std::move(text), Outcome::TypeMismatch}; }
 
 std::string printable(const std::string& s) {
   std::string out;
-  for (unsigned char c : s) {
+  for (char signedByte : s) {
+    const auto c = static_cast<unsigned char>(signedByte);
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {

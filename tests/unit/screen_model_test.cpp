@@ -129,7 +129,7 @@ TEST(ScreenModel, KeyLabelLineOnRow25SurvivesAClear) {
   screen.setColor(2, 0);
   screen.setKeyLabels(true);
   std::string expected(80, ' ');
-  for (int k = 1; k <= 9; ++k) expected[(k - 1) * 8] = static_cast<char>('0' + k);
+  for (int k = 1; k <= 9; ++k) expected[slotOf(k) * 8] = static_cast<char>('0' + k);
   expected.replace(72, 2, "10");
   EXPECT_EQ(rowText(screen, 25, 1, 80), expected);
   screen.setColor(1, 15);

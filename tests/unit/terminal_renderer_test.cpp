@@ -180,7 +180,7 @@ TEST(TerminalRenderer, RandomEditsShowExactlyTheModel) {
       Emulator emulator(rows);
       emulator.feed(renderer.reset(rows, 80));
       ScreenModel screen;
-      std::mt19937 random(1234 + rows + repeat);
+      std::mt19937 random(static_cast<std::mt19937::result_type>(1234 + rows + repeat));
       const int colours[][2] = {{2, 0}, {1, 15}, {10, 0}, {16, 15}, {7, 0}, {14, 4}};
       for (int step = 0; step < 3000; ++step) {
         int action = static_cast<int>(random() % 10);
