@@ -8,8 +8,14 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON -DBUILD_BENCHMAR
   -DWARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The unit and end-to-end tests again, program included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer: a build of their own. The package is built once, above.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS=ON -DSANITIZE=ON \
+  -DWARNINGS_AS_ERRORS=ON
+cmake --build build-asan -j"$(nproc)" --target unit_tests e2e_tests skormandubelizor
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E '^Package\.'
 # The fuzzers need clang and its sanitizer runtimes: a build of their own, and a short run.
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS=OFF \
   -DBUILD_FUZZERS=ON -DWARNINGS_AS_ERRORS=ON
-cmake --build build-fuzz -j"$(nproc)" --target editor_fuzzer
-ctest --test-dir build-fuzz --output-on-failure
+cmake --build build-fuzz -j"$(nproc)" --target editor_fuzzer parse_number_fuzzer picture_fuzzer
+ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"

@@ -64,8 +64,9 @@ std::u32string utf32(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
     std::size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    char32_t value = extra == 0 ? c : c & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) value = (value << 6) | (utf8[i + k] & 0x3F);
+    char32_t value = extra == 0 ? c : c & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
     out += value;
     i += 1 + extra;
   }
