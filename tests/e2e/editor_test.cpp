@@ -87,8 +87,8 @@ TEST(Editor, KeyLabelLineStaysForTheNextPass) {
   waitForEntry(terminal);
   terminal.send("\x14");
   ASSERT_TRUE(terminal.waitForText(25, 1, kKeyLabels));
-  EXPECT_EQ(terminal.cursorRow(), 13);
-  EXPECT_EQ(terminal.cursorColumn(), 35);
+  EXPECT_TRUE(terminal.waitFor([&] { return cursorAt(terminal, 13, 35, VTERM_PROP_CURSORSHAPE_UNDERLINE); }))
+      << "the cursor back on the typing cell";
   EXPECT_EQ(terminal.cell(25, 73).foreground, 2);
 
   terminal.send("0\r");
