@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,10 @@ TEST(Editor, InsertModeAndWordMovesWithTheirCursorShapes) {
   terminal.send("\x03");
   ASSERT_TRUE(terminal.waitForText(14, 1, U"Hit any key to return to system"));
   EXPECT_EQ(terminal.waitForExitTyping("k"), 0);
-  const std::string& out = terminal.output();
-  std::size_t restored = out.rfind("\x1B[0 q");
-  ASSERT_NE(restored, std::string::npos);
-  EXPECT_GT(restored, out.rfind("\x1B[1 q"));
-  EXPECT_EQ(out.find(" q", restored + 4), std::string::npos) << "no shape set after it";
+  std::optional<ControlSequence> shape = lastControlSequence(
+      terminal.output(), [](const ControlSequence& s) { return s.final == " q"; });
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_EQ(shape->parameters, "0") << "the last shape set is the terminal's own";
 }
 
 TEST(Editor, KeyLabelLineStaysForTheNextPass) {
