@@ -4,12 +4,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make pkg-config libgtest-dev libvterm-dev libbenchmark-dev \
   dpkg-dev file gzip groff-base lintian locales clang libclang-rt-14-dev
+# Most end-to-end tests spend their time in the program's pauses: more of them than there
+# are processors run side by side.
+jobs="$(nproc)"
+tests=$((jobs + 4))
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON -DBUILD_BENCHMARKS=ON \
   -DWARNINGS_AS_ERRORS=ON
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$tests"
+# The unit and end-to-end tests again, program included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer: a build of their own, optimised a little and without debug
+# information, which halves its time. The package is built once, above.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
+  -DBUILD_TESTS=ON -DSANITIZE=ON -DWARNINGS_AS_ERRORS=ON
+cmake --build build-asan -j"$jobs" --target unit_tests e2e_tests skormandubelizor
+ctest --test-dir build-asan --output-on-failure -j"$tests" -E '^Package\.'
 # The fuzzers need clang and its sanitizer runtimes: a build of their own, and a short run.
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS=OFF \
   -DBUILD_FUZZERS=ON -DWARNINGS_AS_ERRORS=ON
-cmake --build build-fuzz -j"$(nproc)" --target editor_fuzzer
-ctest --test-dir build-fuzz --output-on-failure
+cmake --build build-fuzz -j"$jobs" --target editor_fuzzer parse_number_fuzzer picture_fuzzer
+ctest --test-dir build-fuzz --output-on-failure -j"$tests"

@@ -1,15 +1,10 @@
 #include "console/entry/number_syntax.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
-// The conversion rounds to extended precision with a 64-bit significand. The value is rounded to 64 bits exactly here and only held in a long
-// double, which must therefore be the x87 extended format (as on x86-64 Linux).
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "parseNumber needs long double with a 64-bit significand");
+#include "console/entry/exact_scaling.h"
 
 namespace {
 
@@ -27,123 +22,13 @@ constexpr int kExponentClamp = 100000;
 // e > 21, and below 1e-82, far under half the smallest subnormal single, for e < -100.
 constexpr int kMaxPowerUp = 21;
 constexpr int kMaxPowerDown = 100;
+static_assert(kMaxPowerUp <= kMaxScalingPower && kMaxPowerDown <= kMaxScalingPower);
 
 ParsedNumber valueOf(float v) { return ParsedNumber{Outcome::Value, v}; }
 ParsedNumber failure(Outcome o) { return ParsedNumber{o, 0.0f}; }
 
 // ---------------------------------------------------------------------------------
-// Exact rounding of M * 10^e to a 64-bit significand.
-
-// An unsigned integer of 512 bits, little-endian 32-bit limbs. 10^100 * 2^2 fits easily.
-class Big {
- public:
-  explicit Big(std::uint64_t v) {
-    limbs_[0] = static_cast<std::uint32_t>(v);
-    limbs_[1] = static_cast<std::uint32_t>(v >> 32);
-  }
-
-  void mulSmall(std::uint32_t f) {
-    std::uint64_t carry = 0;
-    for (auto& l : limbs_) {
-      const std::uint64_t t = static_cast<std::uint64_t>(l) * f + carry;
-      l = static_cast<std::uint32_t>(t);
-      carry = t >> 32;
-    }
-  }
-
-  void shiftLeft1() {
-    std::uint32_t carry = 0;
-    for (auto& l : limbs_) {
-      const std::uint32_t next = l >> 31;
-      l = (l << 1) | carry;
-      carry = next;
-    }
-  }
-
-  // Requires *this >= o.
-  void subtract(const Big& o) {
-    std::uint64_t borrow = 0;
-    for (std::size_t i = 0; i < kLimbs; ++i) {
-      const std::uint64_t t = static_cast<std::uint64_t>(limbs_[i]) - o.limbs_[i] - borrow;
-      limbs_[i] = static_cast<std::uint32_t>(t);
-      borrow = (t >> 32) & 1u;
-    }
-  }
-
-  friend int compare(const Big& a, const Big& b) {
-    for (std::size_t i = kLimbs; i-- > 0;) {
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  static constexpr std::size_t kLimbs = 16;
-  std::array<std::uint32_t, kLimbs> limbs_{};
-};
-
-void mulPow10(Big& b, int n) {
-  for (; n >= 9; n -= 9) b.mulSmall(1000000000u);
-  for (; n > 0; --n) b.mulSmall(10u);
-}
-
-// value * 2^exponent, by exact multiplications (the program links no maths library).
-long double scaleByPowerOfTwo(long double value, int exponent) {
-  constexpr long double kTwoTo32 = 4294967296.0L;
-  for (; exponent >= 32; exponent -= 32) value *= kTwoTo32;
-  for (; exponent <= -32; exponent += 32) value /= kTwoTo32;
-  if (exponent > 0) value *= static_cast<long double>(std::uint64_t{1} << exponent);
-  if (exponent < 0) value /= static_cast<long double>(std::uint64_t{1} << -exponent);
-  return value;
-}
-
-// The exact value m * 10^e (m > 0, -kMaxPowerDown <= e <= kMaxPowerUp) rounded once to
-// 64 significant bits, to nearest with ties to even. Every product and quotient of exact
-// operands is thus rounded exactly once; for |e| <= 27, where
-// 10^|e| is exact in extended precision, this equals the hardware's m * 10^e or m / 10^-e.
-long double scaleExactly(std::uint64_t m, int e) {
-  Big r(m);
-  Big d(1);
-  if (e > 0) mulPow10(r, e);
-  if (e < 0) mulPow10(d, -e);
-
-  // Normalise so that d <= r < 2d; then value = (r / d) * 2^binExp.
-  int binExp = 0;
-  while (compare(r, d) < 0) {
-    r.shiftLeft1();
-    --binExp;
-  }
-  for (;;) {
-    Big twice = d;
-    twice.shiftLeft1();
-    if (compare(r, twice) < 0) break;
-    d = twice;
-    ++binExp;
-  }
-
-  // Long division, one quotient bit at a time; the first bit is always 1.
-  std::uint64_t q = 0;
-  for (int i = 0; i < 64; ++i) {
-    q <<= 1;
-    if (compare(r, d) >= 0) {
-      r.subtract(d);
-      q |= 1u;
-    }
-    r.shiftLeft1();
-  }
-  // Now r is twice the remainder: compare it with d for the rounding.
-  const int half = compare(r, d);
-  if (half > 0 || (half == 0 && (q & 1u) != 0)) {
-    if (q == std::numeric_limits<std::uint64_t>::max()) {
-      q = std::uint64_t{1} << 63;
-      ++binExp;
-    } else {
-      ++q;
-    }
-  }
-  // q has exactly 64 bits: the conversion and the power-of-two scaling are exact.
-  return scaleByPowerOfTwo(static_cast<long double>(q), binExp - 63);
-}
+// Rounding to single precision.
 
 // Extended -> double -> single, each a real rounding to nearest, ties to even. The volatile
 // stores keep the compiler from carrying a wider value past either step.
@@ -180,7 +65,7 @@ class Scanner {
   void skipDecimalBlanks() {
     while (!atEnd() && isDecimalBlank(text_[pos_])) ++pos_;
   }
-  // "End of text": the character '\0' in the line is not the end, so test atEnd().
+  // A '\0' byte is a character of the line, not its end: only atEnd() ends it.
   bool restIsBlank() {
     skipBlanks();
     return atEnd();
@@ -198,127 +83,134 @@ bool fitsSuffix(char suffix, std::int64_t v) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------
-// The decimal form (steps 3 to 6).
+// The type suffix, if the next character is one.
+char readSuffix(Scanner& s) {
+  if (s.atEnd() || !isSuffix(s.peek())) return '\0';
+  const char suffix = s.peek();
+  s.advance();
+  return suffix;
+}
 
-ParsedNumber parseDecimal(Scanner& s) {
+// ---------------------------------------------------------------------------------
+// The decimal form: sign, digits with at most one point, exponent, suffix, and only
+// blanks after them. Blanks inside the number are skipped at every step.
+
+// What the reading of a decimal number found.
+struct DecimalNumber {
   bool negative = false;
+  std::uint64_t mantissa = 0;  // the first 18 significant digits
+  int significant = 0;         // significant digits seen, at most 255
+  int pow10 = 0;               // turns the mantissa into the number, before the exponent
+  bool anyDigit = false;
+  bool sawPoint = false;
+  bool sawExponent = false;
+  int exponent = 0;
+};
+
+void readSign(Scanner& s, bool& negative) {
   s.skipDecimalBlanks();
   if (s.peek() == '+' || s.peek() == '-') {
     negative = s.peek() == '-';
     s.advance();
   }
+}
 
-  // Digit part. mantissa holds the first 18 significant digits; pow10 is the power of
-  // ten that turns it into the number (before the exponent).
-  std::uint64_t mantissa = 0;
-  int significant = 0;  // significant digits seen, at most 255
-  int pow10 = 0;
-  bool anyDigit = false;
-  bool sawPoint = false;
-  bool endedAtSecondPoint = false;
+// The digits and the point. False when the number ended after a second point, which
+// leaves no room for an exponent.
+bool readDigits(Scanner& s, DecimalNumber& n) {
   for (;;) {
     s.skipDecimalBlanks();
     const char c = s.peek();
     if (!s.atEnd() && isDigit(c)) {
       s.advance();
-      anyDigit = true;
+      n.anyDigit = true;
       const int digit = c - '0';
-      if (significant == 0 && digit == 0) {
-        if (sawPoint) --pow10;  // a leading zero after the point still moves it
+      if (n.significant == 0 && digit == 0) {
+        if (n.sawPoint) --n.pow10;  // a leading zero after the point still moves it
         continue;
       }
-      if (significant < kSignificantDigits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit);
-        if (sawPoint) --pow10;
-      } else if (!sawPoint) {
-        ++pow10;  // ignored, but it stands before the point
+      if (n.significant < kSignificantDigits) {
+        n.mantissa = n.mantissa * 10 + static_cast<std::uint64_t>(digit);
+        if (n.sawPoint) --n.pow10;
+      } else if (!n.sawPoint) {
+        ++n.pow10;  // ignored, but it stands before the point
       }
-      ++significant;
+      ++n.significant;
     } else if (!s.atEnd() && c == '.') {
-      if (!sawPoint) {
-        sawPoint = true;
+      if (!n.sawPoint) {
+        n.sawPoint = true;
         s.advance();
-      } else {
-        // A second point ends the number before it once a digit has been read;
-        // otherwise it is taken and the number ends after it.
-        if (!anyDigit) {
-          s.advance();
-          endedAtSecondPoint = true;
-        }
-        break;
+        continue;
       }
-    } else {
-      break;
-    }
-  }
-
-  // Exponent: "E" or "D" always begins it.
-  bool sawExponent = false;
-  int exponent = 0;
-  if (!endedAtSecondPoint) {
-    s.skipDecimalBlanks();
-    const char e = upper(s.peek());
-    if (!s.atEnd() && (e == 'E' || e == 'D')) {
+      // A second point ends the number before it once a digit has been read;
+      // otherwise it is taken and the number ends after it.
+      if (n.anyDigit) return true;
       s.advance();
-      sawExponent = true;
-      bool expNegative = false;
-      s.skipDecimalBlanks();
-      if (s.peek() == '+' || s.peek() == '-') {
-        expNegative = s.peek() == '-';
-        s.advance();
-      }
-      for (;;) {
-        s.skipDecimalBlanks();
-        if (s.atEnd() || !isDigit(s.peek())) break;
-        const int digit = s.peek() - '0';
-        s.advance();
-        if (exponent < kExponentClamp) exponent = exponent * 10 + digit;
-      }
-      if (exponent > kExponentClamp) exponent = kExponentClamp;
-      if (expNegative) exponent = -exponent;
+      return false;
+    } else {
+      return true;
     }
   }
+}
 
-  // Suffix, after ignored blanks; then nothing but blanks. (A carriage return right
-  // after the number is still "inside" it and ignored; after a suffix it is not.)
+// "E" or "D" always begins the exponent; without digits it is 0.
+void readExponent(Scanner& s, DecimalNumber& n) {
   s.skipDecimalBlanks();
-  char suffix = '\0';
-  if (!s.atEnd() && isSuffix(s.peek())) {
-    suffix = s.peek();
+  const char e = upper(s.peek());
+  if (s.atEnd() || (e != 'E' && e != 'D')) return;
+  s.advance();
+  n.sawExponent = true;
+  bool negative = false;
+  readSign(s, negative);
+  int exponent = 0;
+  for (;;) {
+    s.skipDecimalBlanks();
+    if (s.atEnd() || !isDigit(s.peek())) break;
+    const int digit = s.peek() - '0';
     s.advance();
+    if (exponent < kExponentClamp) exponent = exponent * 10 + digit;
   }
+  if (exponent > kExponentClamp) exponent = kExponentClamp;
+  n.exponent = negative ? -exponent : exponent;
+}
+
+// The 18 significant digits, padded with zeros, times the power of ten.
+ParsedNumber decimalValue(const DecimalNumber& n) {
+  if (n.significant == 0) return valueOf(0.0f);  // no digit, or only zeros: +0 whatever the sign
+  const int used = n.significant < kSignificantDigits ? n.significant : kSignificantDigits;
+  std::uint64_t m = n.mantissa;
+  for (int i = used; i < kSignificantDigits; ++i) m *= 10;
+  const int e = n.pow10 - (kSignificantDigits - used) + n.exponent;
+  if (e > kMaxPowerUp) return failure(Outcome::Overflow);
+  if (e < -kMaxPowerDown) return valueOf(n.negative ? -0.0f : 0.0f);  // underflow keeps the sign
+  const long double magnitude = scaleExactly(m, e);
+  return roundToSingle(n.negative ? -magnitude : magnitude);
+}
+
+// "%" and "&" want a whole number written without point and exponent, in their range.
+bool suffixAccepts(char suffix, const DecimalNumber& n) {
+  if (suffix != '%' && suffix != '&') return true;
+  if (!n.anyDigit || n.sawPoint || n.sawExponent) return false;
+  // Without a point no digit is ignored unless there are more than 18, and 19 or more
+  // significant digits are far beyond either range.
+  if (n.significant > kSignificantDigits) return false;
+  const auto whole = static_cast<std::int64_t>(n.mantissa);
+  return fitsSuffix(suffix, n.negative ? -whole : whole);
+}
+
+ParsedNumber parseDecimal(Scanner& s) {
+  DecimalNumber n;
+  readSign(s, n.negative);
+  if (readDigits(s, n)) readExponent(s, n);
+  // A carriage return right after the number is still inside it and ignored; after a
+  // suffix it is not.
+  s.skipDecimalBlanks();
+  const char suffix = readSuffix(s);
   const bool restIsBlank = s.restIsBlank();
 
-  // The value.
-  ParsedNumber result = valueOf(0.0f);  // no digit, or only zeros: +0 whatever the sign
-  if (significant > 0) {
-    const int used = significant < kSignificantDigits ? significant : kSignificantDigits;
-    std::uint64_t m = mantissa;
-    for (int i = used; i < kSignificantDigits; ++i) m *= 10;  // pad to 18 digits
-    const int e = pow10 - (kSignificantDigits - used) + exponent;
-    if (e > kMaxPowerUp) {
-      result = failure(Outcome::Overflow);
-    } else if (e < -kMaxPowerDown) {
-      result = valueOf(negative ? -0.0f : 0.0f);  // underflow keeps the sign
-    } else {
-      const long double magnitude = scaleExactly(m, e);
-      result = roundToSingle(negative ? -magnitude : magnitude);
-    }
-  }
+  const ParsedNumber result = decimalValue(n);
   if (result.outcome != Outcome::Value) return result;
-
-  // The suffix: "%" and "&" want a whole number written without point and exponent.
-  if (suffix == '%' || suffix == '&') {
-    if (!anyDigit || sawPoint || sawExponent) return failure(Outcome::TypeMismatch);
-    // Without a point no digit is ignored unless there are more than 18, and 19 or more
-    // significant digits are far beyond either range.
-    if (significant > kSignificantDigits) return failure(Outcome::TypeMismatch);
-    const auto whole = static_cast<std::int64_t>(mantissa);
-    if (!fitsSuffix(suffix, negative ? -whole : whole)) return failure(Outcome::TypeMismatch);
-  }
-
-  // Only blanks may follow.
+  if (!suffixAccepts(suffix, n)) return failure(Outcome::TypeMismatch);
   if (!restIsBlank) return failure(Outcome::InvalidText);
   return result;
 }
@@ -361,11 +253,7 @@ ParsedNumber parsePrefixed(Scanner& s) {
     }
   }
 
-  char suffix = '\0';
-  if (!s.atEnd() && isSuffix(s.peek())) {  // right after the last digit, no blanks
-    suffix = s.peek();
-    s.advance();
-  }
+  const char suffix = readSuffix(s);  // right after the last digit, no blanks
   const bool restIsBlank = s.restIsBlank();
 
   // Digits worth 2^32 or more give Overflow, as the value

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,10 @@ TEST(Editor, InsertModeAndWordMovesWithTheirCursorShapes) {
   terminal.send("\x03");
   ASSERT_TRUE(terminal.waitForText(14, 1, U"Hit any key to return to system"));
   EXPECT_EQ(terminal.waitForExitTyping("k"), 0);
-  const std::string& out = terminal.output();
-  std::size_t restored = out.rfind("\x1B[0 q");
-  ASSERT_NE(restored, std::string::npos);
-  EXPECT_GT(restored, out.rfind("\x1B[1 q"));
-  EXPECT_EQ(out.find(" q", restored + 4), std::string::npos) << "no shape set after it";
+  std::optional<ControlSequence> shape = lastControlSequence(
+      terminal.output(), [](const ControlSequence& s) { return s.final == " q"; });
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_EQ(shape->parameters, "0") << "the last shape set is the terminal's own";
 }
 
 TEST(Editor, KeyLabelLineStaysForTheNextPass) {
@@ -87,8 +87,8 @@ TEST(Editor, KeyLabelLineStaysForTheNextPass) {
   waitForEntry(terminal);
   terminal.send("\x14");
   ASSERT_TRUE(terminal.waitForText(25, 1, kKeyLabels));
-  EXPECT_EQ(terminal.cursorRow(), 13);
-  EXPECT_EQ(terminal.cursorColumn(), 35);
+  EXPECT_TRUE(terminal.waitFor([&] { return cursorAt(terminal, 13, 35, VTERM_PROP_CURSORSHAPE_UNDERLINE); }))
+      << "the cursor back on the typing cell";
   EXPECT_EQ(terminal.cell(25, 73).foreground, 2);
 
   terminal.send("0\r");
@@ -102,29 +102,22 @@ TEST(Editor, KeyLabelLineStaysForTheNextPass) {
 }
 
 // A paste comes in faster than the screen is drawn: its characters go into the line in
-// groups of 16, and a group that would pass 255 characters is refused with one beep.
+// groups of 16, and a group that would pass 255 characters is refused with one beep. Of
+// 300 characters, 15 groups (240) fit, the next three are refused, the last 12 fit.
 TEST(Editor, APasteIsPlacedInGroupsThatFit) {
   std::string paste;
-  for (int i = 0; i < 300; ++i) paste += static_cast<char>('0' + i % 10);
+  for (int i = 0; i < 30; ++i) paste += "0123456789";
   std::string line;
-  int refused = 0;
-  for (std::size_t at = 0; at < paste.size(); at += 16) {
-    std::string group = paste.substr(at, 16);
-    if (line.size() + group.size() <= 255) {
-      line += group;
-    } else {
-      ++refused;
-    }
-  }
-  ASSERT_LT(line.size(), paste.size());
-  ASSERT_GT(refused, 0);
+  for (int i = 0; i < 24; ++i) line += "0123456789";
+  line += "890123456789";
+  const int refused = 3;
+  // 252 characters from row 13, column 35: the cursor ends on row 16, column 47.
+  const int endRow = 16;
+  const int endColumn = 47;
 
   TerminalHarness terminal;
   waitForEntry(terminal);
   terminal.send(paste);
-  int endOffset = 34 + static_cast<int>(line.size());
-  int endRow = 13 + endOffset / 80;
-  int endColumn = endOffset % 80 + 1;
   ASSERT_TRUE(terminal.waitFor([&] {
     return terminal.bells() == refused && terminal.cursorVisible() &&
            terminal.cursorRow() == endRow && terminal.cursorColumn() == endColumn;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/texts.h"
 #include "headless_oracle.h"
 #include "program_steps.h"
@@ -7,8 +9,6 @@
 #include "terminal_harness.h"
 
 namespace {
-
-
 
 bool breakdownComplete(const TerminalHarness& terminal) {
   return terminal.rowText(20, 46, 48) == U"0.1" && terminal.cell(20, 65).glyph != U' ';
@@ -27,24 +27,30 @@ const Amount kAmounts[] = {
     {"0.1", U"     0.10", U"     0.10"},           {"12345.67", U" 12345.67", U" 12345.70"},
 };
 
-TEST(Results, AmountAndBreakdownScreensCellByCell) {
-  for (const Amount& amount : kAmounts) {
-    SCOPED_TRACE(amount.typed);
-    TerminalHarness terminal;
-    waitForEntry(terminal);
-    terminal.send(std::string(amount.typed) + "\r");
-    ASSERT_TRUE(terminal.waitForText(14, 13, U"Zaokrouhlena castka: " + amount.rounded));
-    EXPECT_EQ(terminal.rowText(13, 19, 42), U"Zadana castka: " + amount.entered);
-    EXPECT_EQ(terminal.cell(13, 19).foreground, 10);
-    EXPECT_EQ(terminal.cell(13, 40).foreground, 2);
-    EXPECT_TRUE(showsScreen(terminal, screenAfterKeys(std::string(amount.typed) + "\r", StopAt::Pause)));
-    ASSERT_TRUE(terminal.waitFor([&] { return breakdownComplete(terminal); }));
-    EXPECT_EQ(terminal.rowText(9, 21, 29), amount.rounded);
-    EXPECT_EQ(terminal.cell(9, 21).background, 7);
-    EXPECT_EQ(terminal.cell(9, 20).background, 0);
-    EXPECT_TRUE(showsScreen(terminal, screenAfterKeys(std::string(amount.typed) + "\r")));
-  }
+void PrintTo(const Amount& amount, std::ostream* os) { *os << amount.typed; }
+
+// One program per amount, so that the amounts' pauses run side by side.
+class ResultScreens : public testing::TestWithParam<Amount> {};
+
+TEST_P(ResultScreens, AmountAndBreakdownScreensCellByCell) {
+  const Amount& amount = GetParam();
+  TerminalHarness terminal;
+  waitForEntry(terminal);
+  terminal.send(std::string(amount.typed) + "\r");
+  // The amount screen is shown for two seconds only: it must be seen before it goes.
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys(std::string(amount.typed) + "\r", StopAt::Pause)));
+  EXPECT_EQ(terminal.rowText(13, 19, 42), U"Zadana castka: " + amount.entered);
+  EXPECT_EQ(terminal.rowText(14, 13, 42), U"Zaokrouhlena castka: " + amount.rounded);
+  EXPECT_EQ(terminal.cell(13, 19).foreground, 10);
+  EXPECT_EQ(terminal.cell(13, 40).foreground, 2);
+  ASSERT_TRUE(terminal.waitFor([&] { return breakdownComplete(terminal); }));
+  EXPECT_EQ(terminal.rowText(9, 21, 29), amount.rounded);
+  EXPECT_EQ(terminal.cell(9, 21).background, 7);
+  EXPECT_EQ(terminal.cell(9, 20).background, 0);
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys(std::string(amount.typed) + "\r")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultScreens, testing::ValuesIn(kAmounts));
 
 TEST(Results, TheLinesOfTheTable) {
   TerminalHarness terminal;
@@ -78,7 +84,7 @@ TEST(Results, EscAfterTheBreakdownGivesABlackFarewell) {
   ASSERT_TRUE(terminal.waitFor([&] { return breakdownComplete(terminal); }));
   terminal.send("\x1B");
   ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
-  EXPECT_TRUE(showsScreen(terminal, screenAfterKeys("0.4\r\x1B", StopAt::Pause)));
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys("0.4\r\x1B", StopAt::Pause)));
   EXPECT_EQ(terminal.cell(1, 1).background, 0);
   EXPECT_EQ(terminal.cell(11, 40).background, 7);
   EXPECT_TRUE(terminal.cell(10, 15).blink);

@@ -45,3 +45,9 @@ CellColours coloursOf(std::uint8_t attribute) {
   if (count == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << count << " cells differ:" << faults.str();
 }
+
+::testing::AssertionResult showsScreenSoon(TerminalHarness& terminal, const ScreenModel& expected,
+                                           int rows, GlyphSet glyphs) {
+  terminal.waitFor([&] { return static_cast<bool>(showsScreen(terminal, expected, rows, glyphs)); });
+  return showsScreen(terminal, expected, rows, glyphs);
+}

@@ -14,6 +14,12 @@ enum class GlyphSet { CodePage, AsciiStandIns };
                                        int rows = kScreenRows,
                                        GlyphSet glyphs = GlyphSet::CodePage);
 
+// The same, waiting until the terminal shows it or the deadline passes: for a screen
+// that the wait before it does not imply in full.
+::testing::AssertionResult showsScreenSoon(TerminalHarness& terminal, const ScreenModel& expected,
+                                           int rows = kScreenRows,
+                                           GlyphSet glyphs = GlyphSet::CodePage);
+
 // The PC colours of one cell as the terminal shows them.
 struct CellColours {
   int foreground;

@@ -4,6 +4,8 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "app/texts.h"
 #include "headless_oracle.h"
@@ -13,8 +15,8 @@
 
 namespace {
 
-
-
+// The terminal's modes as they were, and the output leaves it in its default colours with
+// its own cursor shape, shown: the last sequence of each kind is the reset.
 void expectModesRestored(const TerminalHarness& terminal) {
   termios before = terminal.modesAtStart();
   termios after = terminal.modes();
@@ -23,8 +25,22 @@ void expectModesRestored(const TerminalHarness& terminal) {
   EXPECT_EQ(before.c_oflag, after.c_oflag);
   EXPECT_TRUE(terminal.cursorVisible());
   const std::string& out = terminal.output();
-  EXPECT_NE(out.rfind("\x1B[0 q"), std::string::npos) << "cursor shape given back";
-  EXPECT_GT(out.rfind("\x1B[0m"), out.rfind("\x1B[3")) << "colours reset at the end";
+  struct Reset {
+    const char* what;
+    std::function<bool(const ControlSequence&)> kind;
+    ControlSequence reset;
+  };
+  const Reset resets[] = {
+      {"colours", [](const ControlSequence& s) { return s.final == "m"; }, {"0", "m"}},
+      {"cursor shape", [](const ControlSequence& s) { return s.final == " q"; }, {"0", " q"}},
+      {"cursor shown", [](const ControlSequence& s) { return s.parameters == "?25"; },
+       {"?25", "h"}},
+  };
+  for (const Reset& r : resets) {
+    std::optional<ControlSequence> last = lastControlSequence(out, r.kind);
+    ASSERT_TRUE(last.has_value()) << r.what;
+    EXPECT_EQ(last->parameters + last->final, r.reset.parameters + r.reset.final) << r.what;
+  }
 }
 
 TEST(Spine, EntryScreenCellByCell) {
@@ -53,10 +69,11 @@ TEST(Spine, TypingShowsControlCharactersAsGlyphs) {
   waitForEntry(terminal);
   terminal.send("12\x01");
   ASSERT_TRUE(terminal.waitForText(13, 35, U"12☺"));
-  EXPECT_EQ(terminal.cursorColumn(), 38);
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorColumn() == 38; }));
   terminal.send("\x7F");
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.cell(13, 37).glyph == U' '; }));
-  EXPECT_EQ(terminal.cursorColumn(), 37);
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorColumn() == 37; }))
+      << "cursor in column " << terminal.cursorColumn();
 }
 
 TEST(Spine, InvalidTextAsksAgainBelow) {
@@ -84,7 +101,7 @@ TEST(Spine, OutOfRangeGetsThreeBeepsAndTheNotice) {
   EXPECT_EQ(terminal.cell(23, 71).glyph, U'.');
   EXPECT_EQ(terminal.cell(23, 71).background, 7);
   EXPECT_FALSE(terminal.cursorVisible());
-  EXPECT_TRUE(showsScreen(terminal, screenAfterKeys("0\r")));
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys("0\r")));
 }
 
 TEST(Spine, FarewellAfterTheErrorIsGreyAndEndsWithStatusZero) {
@@ -94,7 +111,7 @@ TEST(Spine, FarewellAfterTheErrorIsGreyAndEndsWithStatusZero) {
   waitForContinuePrompt(terminal);
   terminal.send("x\x1B");
   ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou u dalsich mych programku ..."));
-  EXPECT_TRUE(showsScreen(terminal, screenAfterKeys("-5\rx\x1B", StopAt::Pause)));
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys("-5\rx\x1B", StopAt::Pause)));
   ShownCell text = terminal.cell(10, 15);
   EXPECT_EQ(text.foreground, 0);
   EXPECT_EQ(text.background, 7);
@@ -174,7 +191,7 @@ TEST(Spine, SuspendGivesTheTerminalBackAndContinueRedraws) {
   ASSERT_TRUE(terminal.waitForText(13, 35, U"77"));
   terminal.signal(SIGTSTP);
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.modes().c_lflag == terminal.modesAtStart().c_lflag; }));
-  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
   // Whatever the shell drew meanwhile is gone once the program goes on.
   terminal.scribble("\x1B[H\x1B[2Jshell was here");
   terminal.signal(SIGCONT);
@@ -214,7 +231,7 @@ TEST(Spine, SmallTerminalShowsANoticeUntilItGrows) {
   terminal.send("5");
   terminal.resize(25, 80);
   ASSERT_TRUE(terminal.waitForText(13, 18, kPrompt + U"5"));
-  EXPECT_TRUE(showsScreen(terminal, screenAfterKeys("5")));
+  EXPECT_TRUE(showsScreenSoon(terminal, screenAfterKeys("5")));
 }
 
 TEST(Spine, ResizeRedrawsEverything) {

@@ -100,7 +100,8 @@ TEST(TerminalFit, SameScreenInSixteenAndTwentyFourBitColour) {
     for (std::size_t m = 0; m < terminals.size(); ++m) {
       TerminalHarness& terminal = *terminals[m];
       SCOPED_TRACE(std::string(modes[m].name) + ", " + step.screen);
-      terminal.waitFor([&] { return static_cast<bool>(showsScreen(terminal, expected)); });
+      // The cells are compared below, blanks' foregrounds too: the whole screen must be drawn.
+      terminal.waitFor([&] { return showsScreen(terminal, expected) && terminal.settled(); });
       ASSERT_TRUE(showsScreen(terminal, expected));
       EXPECT_TRUE(coloursAllGivenAs(terminal, modes[m].rgb));
       shown.push_back(snapshot(terminal));
@@ -150,11 +151,7 @@ TEST(TerminalFit, AsciiLocaleKeepsTheLayout) {
     SCOPED_TRACE(step.screen);
     terminal.send(step.keys);
     const ScreenModel expected = screenAfterKeys(typed, step.stop);
-    auto shows = [&] {
-      return showsScreen(terminal, expected, kScreenRows, GlyphSet::AsciiStandIns);
-    };
-    terminal.waitFor([&] { return static_cast<bool>(shows()); });
-    ASSERT_TRUE(shows());
+    ASSERT_TRUE(showsScreenSoon(terminal, expected, kScreenRows, GlyphSet::AsciiStandIns));
   }
   EXPECT_EQ(terminal.waitForExit(), 0);
   // Bytes of ASCII take one column each in any terminal, whatever it makes of the rest.
@@ -184,9 +181,11 @@ TEST(TerminalFit, TypedCharactersAreReadInTheLocalesCharacterSet) {
     terminal.send(c.typed);
     ASSERT_TRUE(terminal.waitForText(13, 34 + static_cast<int>(c.codes.size()), U"5"));
     EXPECT_TRUE(
-        showsScreen(terminal, screenAfterKeys(c.codes), kScreenRows, GlyphSet::AsciiStandIns));
-    ASSERT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
-    EXPECT_EQ(terminal.cursorColumn(), 35 + static_cast<int>(c.codes.size()));
+        showsScreenSoon(terminal, screenAfterKeys(c.codes), kScreenRows, GlyphSet::AsciiStandIns));
+    const int typingColumn = 35 + static_cast<int>(c.codes.size());
+    EXPECT_TRUE(terminal.waitFor(
+        [&] { return terminal.cursorVisible() && terminal.cursorColumn() == typingColumn; }))
+        << "cursor in column " << terminal.cursorColumn();
   }
 }
 

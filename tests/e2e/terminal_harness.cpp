@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -64,12 +65,30 @@ std::u32string utf32(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
     std::size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    char32_t value = extra == 0 ? c : c & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) value = (value << 6) | (utf8[i + k] & 0x3F);
+    char32_t value = extra == 0 ? c : c & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
     out += value;
     i += 1 + extra;
   }
   return out;
+}
+
+std::optional<ControlSequence> lastControlSequence(
+    const std::string& output, const std::function<bool(const ControlSequence&)>& matches) {
+  std::optional<ControlSequence> last;
+  for (std::size_t at = output.find("\x1B["); at != std::string::npos;
+       at = output.find("\x1B[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < output.size() && output[end] >= 0x30 && output[end] <= 0x3F) ++end;
+    std::size_t finalStart = end;
+    while (end < output.size() && output[end] >= 0x20 && output[end] <= 0x2F) ++end;
+    if (end >= output.size()) break;
+    ControlSequence sequence{output.substr(at + 2, finalStart - at - 2),
+                             output.substr(finalStart, end + 1 - finalStart)};
+    if (matches(sequence)) last = sequence;
+  }
+  return last;
 }
 
 int TerminalHarness::onBell(void* user) {
@@ -168,18 +187,32 @@ bool TerminalHarness::pump(std::chrono::steady_clock::time_point until) {
   char buffer[8192];
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
-  output_.append(buffer, static_cast<std::size_t>(n));
-  vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+  pending_.append(buffer, static_cast<std::size_t>(n));
   return true;
+}
+
+bool TerminalHarness::feed(const std::function<bool()>& done) {
+  while (!pending_.empty()) {
+    // One slice: up to the next escape sequence, so that every state the screen passes
+    // through between two sequences is looked at, a screen soon overwritten included.
+    std::size_t end = pending_.find('\x1B', 1);
+    if (end == std::string::npos) end = pending_.size();
+    output_.append(pending_, 0, end);
+    vterm_input_write(vterm_, pending_.data(), end);
+    pending_.erase(0, end);
+    if (done && done()) return true;
+  }
+  return false;
 }
 
 bool TerminalHarness::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
+  if (done() || feed(done)) return true;
+  for (;;) {
     if (std::chrono::steady_clock::now() >= until) return false;
     pump(std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+    if (feed(done)) return true;
   }
-  return true;
 }
 
 bool TerminalHarness::waitForText(int row, int column, const std::u32string& text,
@@ -202,6 +235,7 @@ std::optional<int> TerminalHarness::waitForExit(std::chrono::milliseconds limit)
   }
   while (pump(std::chrono::steady_clock::now())) {
   }
+  feed(nullptr);
   return status_;
 }
 
@@ -213,6 +247,21 @@ std::optional<int> TerminalHarness::waitForExitTyping(const std::string& key,
     if (auto status = waitForExit(std::chrono::milliseconds(100))) return status;
     if (std::chrono::steady_clock::now() >= until) return std::nullopt;
   }
+}
+
+bool TerminalHarness::settled() {
+  auto sleeping = [&] {
+    std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") S") == 0;
+  };
+  if (!pending_.empty() || !sleeping()) return false;
+  // What the program wrote just before it went to sleep may still be on its way through
+  // the pseudo-terminal.
+  pollfd fd{master_, POLLIN, 0};
+  return poll(&fd, 1, 20) == 0 && sleeping();
 }
 
 ShownCell TerminalHarness::cell(int row, int column) const {

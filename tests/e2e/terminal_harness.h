@@ -57,6 +57,10 @@ class TerminalHarness {
   std::optional<int> waitForExitTyping(const std::string& key,
                                        std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+  // Whether the program has written all it will until its next key or timer: it sleeps,
+  // nothing more comes for a moment, and all it wrote has been shown.
+  bool settled();
+
   ShownCell cell(int row, int column) const;
   std::u32string rowText(int row, int firstColumn = 1, int lastColumn = 80) const;
   int bells() const { return bells_; }
@@ -73,7 +77,11 @@ class TerminalHarness {
   static int onProperty(int prop, const void* value, void* user);
 
  private:
+  // Reads what the program wrote, waiting until `until` at most; false when nothing came.
   bool pump(std::chrono::steady_clock::time_point until);
+  // Hands the bytes read to the emulator a slice at a time until `done` holds after one;
+  // the rest stays for later.
+  bool feed(const std::function<bool()>& done);
 
   int master_ = -1;
   pid_t child_ = -1;
@@ -83,7 +91,8 @@ class TerminalHarness {
   int bells_ = 0;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
-  std::string output_;
+  std::string pending_;  // read from the program, not yet shown to the emulator
+  std::string output_;   // everything shown to the emulator
   termios modesAtStart_{};
 };
 
@@ -91,3 +100,15 @@ class TerminalHarness {
 std::string programPath();
 
 std::u32string utf32(const std::string& utf8);
+
+// One control sequence (ESC [ ...) of the program's output: "?25" and "h" for ESC[?25h,
+// "0" and " q" for ESC[0 q.
+struct ControlSequence {
+  std::string parameters;
+  std::string final;  // intermediate bytes and the final byte
+};
+
+// The last control sequence in `output` that `matches` accepts: for a kind of sequence,
+// the one whose setting the terminal is left with.
+std::optional<ControlSequence> lastControlSequence(
+    const std::string& output, const std::function<bool(const ControlSequence&)>& matches);

@@ -135,16 +135,20 @@ TEST_F(AmountEntryTest, BreakShowsItAfterTheTypedTextAndEndsAfterOneKey) {
   EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
-TEST_F(AmountEntryTest, BreakDiscardsKeysTypedAhead) {
+TEST_F(AmountEntryTest, BreakDiscardsKeysTypedAheadAndDuringTheDelay) {
+  using std::chrono::milliseconds;
   console.locate(13, 18);
   type("1");
-  backend.scriptKey(Key::breakEntry(), std::chrono::milliseconds(10));
+  backend.scriptKey(Key::breakEntry(), milliseconds(10));
   type("junk");
-  // Only a key pressed after the closing notice's delay ends the program.
-  backend.scriptKey(Key::character('z'), std::chrono::seconds(3));
+  // The closing notice shows at 10 ms; a key pressed within the next 300 ms is dropped,
+  // the first one after them ends the program.
+  backend.scriptKey(Key::character('y'), milliseconds(290));
+  backend.scriptKey(Key::character('z'), milliseconds(20));
   EXPECT_THROW(readAmount(console, "Zadejte castku "), ProgramEnded);
   EXPECT_EQ(text(13, 35, 8), "1*Break*");
-  EXPECT_EQ(backend.now(), std::chrono::milliseconds(3010));
+  EXPECT_EQ(text(14, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(backend.now(), milliseconds(320));
 }
 
 }  // namespace

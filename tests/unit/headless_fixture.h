@@ -5,21 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "console/headless/headless_backend.h"
 #include "console/screen/text_console.h"
-
-// The headless backend, keeping every screen the program shows.
-class RecordingBackend : public HeadlessBackend {
- public:
-  void present(const ScreenModel& screen, const CursorView& cursor) override {
-    HeadlessBackend::present(screen, cursor);
-    frames.push_back(screen);
-  }
-  std::vector<ScreenModel> frames;
-};
 
 // The codes of `length` cells from (row, column).
 inline std::string textOf(const ScreenModel& screen, int row, int column, int length) {
@@ -27,6 +18,39 @@ inline std::string textOf(const ScreenModel& screen, int row, int column, int le
   for (int c = column; c < column + length; ++c) out += static_cast<char>(screen.cell(row, c).code);
   return out;
 }
+
+// The headless backend, keeping every screen the program shows and when it showed it.
+class RecordingBackend : public HeadlessBackend {
+ public:
+  struct Frame {
+    Instant at;
+    ScreenModel screen;
+  };
+
+  void present(const ScreenModel& screen, const CursorView& cursor) override {
+    HeadlessBackend::present(screen, cursor);
+    frames.push_back({now(), screen});
+  }
+
+  // The first or the last frame that shows `text` at (row, column); null if none does.
+  const Frame* firstShowing(int row, int column, std::string_view text) const {
+    for (const Frame& frame : frames)
+      if (shows(frame, row, column, text)) return &frame;
+    return nullptr;
+  }
+  const Frame* lastShowing(int row, int column, std::string_view text) const {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+      if (shows(*it, row, column, text)) return &*it;
+    return nullptr;
+  }
+
+  std::vector<Frame> frames;
+
+ private:
+  static bool shows(const Frame& frame, int row, int column, std::string_view text) {
+    return textOf(frame.screen, row, column, static_cast<int>(text.size())) == text;
+  }
+};
 
 // The program run on a console of its own with `keys` typed at once at the start, until it
 // ends or waits for a key the script lacks: the backend with what it was shown.

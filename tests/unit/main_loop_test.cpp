@@ -72,14 +72,16 @@ TEST_F(MainLoopTest, FarewellAfterTheErrorIsGreyAndEndsCleanly) {
   typeSlowly("0\r\x1B");
   EXPECT_EQ(runProgram(), 0);
   ASSERT_EQ(backend.bells().size(), 4u);
-  // The farewell is the screen of the last pause: before the final clear, beep and close.
-  ASSERT_GE(backend.frames.size(), 3u);
-  const ScreenModel& farewell = backend.frames[backend.frames.size() - 3];
-  EXPECT_EQ(farewell.cell(1, 1), (ScreenCell{' ', 0x71}));
-  EXPECT_EQ(farewell.cell(10, 15), (ScreenCell{'N', 0xF0}));
-  EXPECT_EQ(farewell.cell(11, 62), (ScreenCell{' ', 0xF0}));
-  // The last beep comes after the farewell pause and the final clear.
-  EXPECT_GT(backend.bells()[3].at - backend.bells()[2].at, ticks(91));
+  const RecordingBackend::Frame* farewell = backend.lastShowing(10, 15, "Nashledanou");
+  ASSERT_NE(farewell, nullptr);
+  EXPECT_EQ(farewell->screen.cell(1, 1), (ScreenCell{' ', 0x71}));
+  EXPECT_EQ(farewell->screen.cell(10, 15), (ScreenCell{'N', 0xF0}));
+  EXPECT_EQ(farewell->screen.cell(11, 62), (ScreenCell{' ', 0xF0}));
+  // Esc came at 30 s: the farewell stays for its 5 seconds (91 ticks), then the screen is
+  // cleared and the last beep sounds over the cleared screen.
+  EXPECT_EQ(farewell->at, seconds(30));
+  ASSERT_EQ(backend.bells()[3].at, seconds(30) + ticks(91));
+  EXPECT_EQ(backend.bells()[3].shown.cell(10, 15), (ScreenCell{' ', 0x02}));
   EXPECT_EQ(shown().cell(10, 15), (ScreenCell{' ', 0x02}));
   EXPECT_EQ(console.row(), 1);
   EXPECT_EQ(console.column(), 1);
@@ -95,9 +97,11 @@ TEST_F(MainLoopTest, KeyDuringTheFarewellEndsTheWaitEarly) {
 
 TEST_F(MainLoopTest, KeysTypedAheadAreTakenInOrderByTheKeyWait) {
   typeSlowly("0\r");
-  type("q\x1B");
+  // Typed during the beeps: "q" is ignored, the space starts a new pass whose entry takes
+  // "0" and Enter, and Esc ends the second pass's key wait.
+  type("q 0\r\x1B");
   EXPECT_EQ(runProgram(), 0);
-  EXPECT_EQ(backend.bells().size(), 4u);
+  EXPECT_EQ(backend.bells().size(), 3u + 3u + 1u);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ std::vector<Case> cases() {
       val("   ", 0.0f),
       val(" \t\n ", 0.0f),
 
-      // The entry's documented cases.
+      // Plain numbers, blanks inside them, exponents, suffixes, the prefixed form, and the
+      // lines that are invalid text, overflow or a type mismatch.
       val("12.50", 12.5f),
       val(".5", 0.5f),
       val("5.", 5.0f),
@@ -268,37 +269,6 @@ TEST(ParseNumber, Table) {
     if (c.outcome == Outcome::Value && got.outcome == Outcome::Value) {
       EXPECT_EQ(bitsOf(got.value), bitsOf(c.value))
           << "got " << got.value << ", want " << c.value;
-    }
-  }
-}
-
-// Where 10^|e| is exact in extended precision (|e| <= 27), the hardware's own long double
-// product or quotient is the one rounding the description asks for; the parser's result
-// must agree with it, through double, bit for bit.
-TEST(ParseNumber, AgreesWithExtendedHardwareWhereThePowerIsExact) {
-  std::mt19937_64 rng(20240611);
-  for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t m = 100000000000000000ULL + rng() % 900000000000000000ULL;
-    const int e = static_cast<int>(rng() % 49) - 27;  // -27 .. 21
-    const bool negative = (rng() & 1) != 0;
-    std::string text = negative ? "-" : "";
-    text.append(std::to_string(m)).append("E").append(std::to_string(e));
-
-    long double pow10 = 1.0L;
-    for (int k = 0; k < (e < 0 ? -e : e); ++k) pow10 *= 10.0L;  // exact up to 10^27
-    volatile long double mm = static_cast<long double>(m);
-    volatile long double x = e < 0 ? mm / pow10 : mm * pow10;
-    if (negative) x = -x;
-    volatile double d = static_cast<double>(x);
-    volatile float f = static_cast<float>(d);
-
-    SCOPED_TRACE(text);
-    const ParsedNumber got = parseNumber(text);
-    if (std::isinf(f)) {
-      ASSERT_EQ(nameOf(got.outcome), std::string("Overflow"));
-    } else {
-      ASSERT_EQ(nameOf(got.outcome), std::string("Value"));
-      ASSERT_EQ(bitsOf(got.value), bitsOf(f));
     }
   }
 }

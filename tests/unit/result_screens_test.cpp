@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "headless_fixture.h"
 
 namespace {
@@ -17,9 +15,8 @@ class ResultScreensTest : public HeadlessConsole {
   }
   // The amount screen, as shown during its pause.
   const ScreenModel* amountScreen() const {
-    auto it = std::find_if(backend.frames.begin(), backend.frames.end(),
-                           [](const ScreenModel& s) { return textOf(s, 13, 19, 6) == "Zadana"; });
-    return it == backend.frames.end() ? nullptr : &*it;
+    const RecordingBackend::Frame* frame = backend.firstShowing(13, 19, "Zadana");
+    return frame == nullptr ? nullptr : &frame->screen;
   }
 };
 
@@ -70,23 +67,30 @@ TEST_F(ResultScreensTest, AmountScreenShowsEnteredAndRoundedAmounts) {
                         {"70000.05", " 70000.05", " 70000.00"}, {"99999.99", " 99999.99", "100000.00"}};
   for (const Case& c : cases) {
     auto run = runProgramWith(std::string(c.typed) + "\r");
-    auto it = std::find_if(run->frames.begin(), run->frames.end(),
-                           [](const ScreenModel& s) { return textOf(s, 13, 19, 6) == "Zadana"; });
-    ASSERT_NE(it, run->frames.end()) << c.typed;
-    EXPECT_EQ(textOf(*it, 13, 19, 24), std::string("Zadana castka: ") + c.entered) << c.typed;
-    EXPECT_EQ(textOf(*it, 14, 13, 30), std::string("Zaokrouhlena castka: ") + c.rounded) << c.typed;
-    EXPECT_EQ(it->cell(13, 19).attribute, 0x0A);
-    EXPECT_EQ(it->cell(13, 40).attribute, 0x02);
-    EXPECT_EQ(textOf(*it, 23, 8, 10), std::string(10, ' ')) << "no range note, no prompt";
+    const RecordingBackend::Frame* frame = run->firstShowing(13, 19, "Zadana");
+    ASSERT_NE(frame, nullptr) << c.typed;
+    const ScreenModel& s = frame->screen;
+    EXPECT_EQ(textOf(s, 13, 19, 24), std::string("Zadana castka: ") + c.entered) << c.typed;
+    EXPECT_EQ(textOf(s, 14, 13, 30), std::string("Zaokrouhlena castka: ") + c.rounded) << c.typed;
+    EXPECT_EQ(s.cell(13, 19).attribute, 0x0A);
+    EXPECT_EQ(s.cell(13, 40).attribute, 0x02);
+    EXPECT_EQ(textOf(s, 23, 8, 10), std::string(10, ' ')) << "no range note, no prompt";
   }
 }
 
 TEST_F(ResultScreensTest, PausesTakeTwoSecondsThenOne) {
   enter("5");
-  const ScreenModel* amount = amountScreen();
+  // Enter at 1 s: the amount screen stays 2 seconds (36 ticks), the breakdown shows only
+  // its amount for 1 second (18 ticks), then the table.
+  const RecordingBackend::Frame* amount = backend.firstShowing(13, 19, "Zadana");
+  const RecordingBackend::Frame* breakdown = backend.firstShowing(9, 13, "Castka:");
+  const RecordingBackend::Frame* table = backend.firstShowing(11, 15, "Hodnota");
   ASSERT_NE(amount, nullptr);
-  // The 2-second pause (36 ticks) and the 1-second pause (18 ticks) run to their end.
-  EXPECT_EQ(backend.now(), seconds(1) + ticks(36) + ticks(18));
+  ASSERT_NE(breakdown, nullptr);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(amount->at, seconds(1));
+  EXPECT_EQ(breakdown->at, seconds(1) + ticks(36));
+  EXPECT_EQ(table->at, seconds(1) + ticks(36) + ticks(18));
 }
 
 TEST_F(ResultScreensTest, SpaceDuringTheAmountScreenEndsThatPauseOnly) {
@@ -102,20 +106,20 @@ TEST_F(ResultScreensTest, SpaceDuringTheAmountScreenEndsThatPauseOnly) {
 
 TEST_F(ResultScreensTest, BreakdownPauseShowsOnlyTheAmountFirst) {
   enter("5");
-  auto first = std::find_if(backend.frames.begin(), backend.frames.end(),
-                            [](const ScreenModel& s) { return textOf(s, 9, 13, 7) == "Castka:"; });
-  ASSERT_NE(first, backend.frames.end());
-  EXPECT_EQ(textOf(*first, 11, 15, 7), "       ");
-  EXPECT_EQ(textOf(*first, 9, 21, 9), "     5.00");
+  const RecordingBackend::Frame* first = backend.firstShowing(9, 13, "Castka:");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(textOf(first->screen, 11, 15, 7), "       ");
+  EXPECT_EQ(textOf(first->screen, 9, 21, 9), "     5.00");
 }
 
 TEST_F(ResultScreensTest, EscAfterTheBreakdownGivesABlackFarewell) {
   backend.scriptText("5\r", seconds(1));
   backend.scriptKey(Key::character(keycode::Esc), seconds(10));
   EXPECT_EQ(runProgram(), 0);
-  const ScreenModel& farewell = backend.frames[backend.frames.size() - 3];
-  EXPECT_EQ(farewell.cell(1, 1), (ScreenCell{' ', 0x02}));
-  EXPECT_EQ(farewell.cell(12, 15), (ScreenCell{'.', 0xF0}));
+  const RecordingBackend::Frame* farewell = backend.lastShowing(10, 15, "Nashledanou");
+  ASSERT_NE(farewell, nullptr);
+  EXPECT_EQ(farewell->screen.cell(1, 1), (ScreenCell{' ', 0x02}));
+  EXPECT_EQ(farewell->screen.cell(12, 15), (ScreenCell{'.', 0xF0}));
 }
 
 }  // namespace

@@ -77,11 +77,17 @@ TEST_F(TextConsoleTest, PauseOfZeroWaitsForAKey) {
 TEST_F(TextConsoleTest, BeepsAreSeparateTonesAndShowTheScreenFirst) {
   console.locate(2, 2);
   console.writeText("before");
+  // A key pressed during a tone does not cut it short.
+  backend.scriptKey(Key::character('k'), milliseconds(50));
   console.beep();
   console.beep();
   ASSERT_EQ(backend.bells().size(), 2u);
-  EXPECT_GT(backend.bells()[1].at, backend.bells()[0].at);
+  // Each tone lasts 200 ms before the program goes on.
+  EXPECT_EQ(backend.bells()[0].at, Instant::zero());
+  EXPECT_EQ(backend.bells()[1].at, milliseconds(200));
+  EXPECT_EQ(backend.now(), milliseconds(400));
   EXPECT_EQ(backend.bells()[0].shown.cell(2, 2).code, 'b');
+  EXPECT_EQ(console.pollKey(), "k");
 }
 
 TEST_F(TextConsoleTest, CloseConsoleEndsWithStatusZeroAndShowsTheLastScreen) {
