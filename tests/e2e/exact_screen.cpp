@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "console/screen/cp437.h"
-#include "screen_expectations.h"
 
 namespace {
 
@@ -22,7 +21,10 @@ int cellsDiffering(const CellReader& shown, const ScreenModel& expected, int row
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       const ScreenCell& want = expected.cell(r, c);
-      const CellColours colours = coloursOf(want.attribute);
+      const struct {
+        int foreground, background;
+        bool blink;
+      } colours{want.attribute & 15, (want.attribute >> 4) & 7, (want.attribute & 0x80) != 0};
       const char32_t glyph = cp437ToUnicode(want.code);
       const ShownCell cell = shown(r, c);
       const bool same = cell.glyph == glyph && cell.background == colours.background &&

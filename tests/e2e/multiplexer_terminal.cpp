@@ -36,25 +36,29 @@ MultiplexerTerminal::MultiplexerTerminal(Kind kind, int rows, int columns)
     : rows_(rows), columns_(columns) {
   static int count = 0;
   const std::string name = "skorm-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-  socket_ = name;
+  socket_ = "/tmp/" + name + ".tmux";
+  screenSession_ = name;
   statusFile_ = "/tmp/" + name + ".status";
   std::remove(statusFile_.c_str());
   // The shell stays after the program, so that what the program left can be read.
   std::string program = "sh -c " + quoted(quoted(programPath()) + "; echo $? > " + statusFile_ +
                                           "; exec sleep 1000");
-  if (kind == Kind::GnuScreenInTmux) program = "screen -c /dev/null -q " + program;
+  if (kind == Kind::GnuScreenInTmux) program = "screen -c /dev/null -q -S " + name + " " + program;
   tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
        std::to_string(rows) + " " + quoted("env -u COLORTERM LANG=C.UTF-8 " + program));
   grid_ = std::make_unique<VtermGrid>(rows, columns, true);
 }
 
 MultiplexerTerminal::~MultiplexerTerminal() {
+  // GNU screen detaches when its terminal goes away, and would stay.
+  run("screen -S " + screenSession_ + " -X quit >/dev/null 2>&1");
   tmux("kill-server");
+  std::remove(socket_.c_str());
   std::remove(statusFile_.c_str());
 }
 
 std::string MultiplexerTerminal::tmux(const std::string& arguments) const {
-  return run("LANG=C.UTF-8 tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  return run("LANG=C.UTF-8 tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
 }
 
 void MultiplexerTerminal::send(const std::string& bytes) {

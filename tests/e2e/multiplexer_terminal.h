@@ -39,6 +39,7 @@ class MultiplexerTerminal {
   int rows_;
   int columns_;
   std::string socket_;
+  std::string screenSession_;
   std::string statusFile_;
   std::unique_ptr<VtermGrid> grid_;
 };
