@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make pkg-config libgtest-dev libvterm-dev libbenchmark-dev \
-  dpkg-dev file gzip groff-base locales clang libclang-rt-14-dev
+  dpkg-dev file gzip groff-base locales clang libclang-rt-14-dev tmux screen ncurses-bin \
+  ncurses-term foot-terminfo
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON -DBUILD_BENCHMARKS=ON \
   -DWARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
