@@ -135,29 +135,42 @@ std::string marksOutside(Size size) {
 
 // libvterm as it is (erases in the current background, like xterm, VTE, rxvt-unicode, st,
 // kitty, foot, alacritty and the Linux console), fed the bytes the program sends under
-// TERM of an entry with background-colour erase; and the same bytes for an entry without
-// it (GNU screen's) also into a screen whose erases leave the default colours.
+// TERM of entries with background-colour erase; and the bytes for an entry without it
+// (GNU screen's) also into a screen whose erases leave the default colours.
 void runInLibvterm(const std::vector<Step>& steps) {
   struct Run {
     const char* terminal;
     Size size;
     bool backgroundErase;
     std::unique_ptr<TerminalHarness> harness;
-    std::unique_ptr<VtermGrid> plainErase;  // without background-colour erase
+    // The same bytes on the tests' own screen, whose erases leave the colours only (as
+    // xterm's do; libvterm's keep blink too) or, without background-colour erase, the
+    // default colours.
+    std::unique_ptr<VtermGrid> ownScreen;
     std::size_t fed = 0;
     std::unique_ptr<VtermGrid> before;      // the marks outside, as written
   };
   std::vector<Run> runs;
+  // xterm's entry offers REP, rxvt-unicode's does not: its blanks are erased or written.
+  struct Entry {
+    const char* terminal;
+    const char* term;
+    bool backgroundErase;
+  };
+  const Entry entries[] = {
+      {"libvterm, TERM=xterm-256color", "xterm-256color", true},
+      {"libvterm, TERM=rxvt-unicode-256color", "rxvt-unicode-256color", true},
+      {"libvterm without background-colour erase, TERM=screen-256color", "screen-256color", false},
+  };
   for (Size size : kSizes) {
-    for (bool backgroundErase : {true, false}) {
+    for (const Entry& entry : entries) {
       TerminalHarness::Options options;
       options.rows = size.rows;
       options.columns = size.columns;
-      options.environment["TERM"] = backgroundErase ? "xterm-256color" : "screen-256color";
-      Run run{backgroundErase ? "libvterm, TERM=xterm-256color"
-                              : "libvterm without background-colour erase, TERM=screen-256color",
-              size, backgroundErase, std::make_unique<TerminalHarness>(options), nullptr, 0, nullptr};
-      if (!backgroundErase) run.plainErase = std::make_unique<VtermGrid>(size.rows, size.columns, false);
+      options.environment["TERM"] = entry.term;
+      Run run{entry.terminal, size, entry.backgroundErase, std::make_unique<TerminalHarness>(options),
+              nullptr, 0, nullptr};
+      run.ownScreen = std::make_unique<VtermGrid>(size.rows, size.columns, entry.backgroundErase);
       runs.push_back(std::move(run));
     }
   }
@@ -182,18 +195,19 @@ void runInLibvterm(const std::vector<Step>& steps) {
       if (&step == &steps.back() && endsProgram(steps)) terminal.waitForExit();
       report(what, cellsDiffering(shown, expected, rows));
       EXPECT_TRUE(showsExactly(shown, expected, rows));
-      if (run.plainErase) {
-        run.plainErase->feed(std::string_view(terminal.output()).substr(run.fed));
+      if (run.ownScreen) {
+        run.ownScreen->feed(std::string_view(terminal.output()).substr(run.fed));
         run.fed = terminal.output().size();
-        const CellReader plain = [&](int r, int c) { return run.plainErase->cell(r, c); };
-        report(what + ", erases in the default colours", cellsDiffering(plain, expected, rows));
-        EXPECT_TRUE(showsExactly(plain, expected, rows)) << "erases in the default colours";
+        const CellReader plain = [&](int r, int c) { return run.ownScreen->cell(r, c); };
+        const char* erases = run.backgroundErase ? ", erases without blink" : ", erases in the default colours";
+        report(what + erases, cellsDiffering(plain, expected, rows));
+        EXPECT_TRUE(showsExactly(plain, expected, rows)) << erases;
       }
       if (run.size.columns <= kScreenColumns && run.size.rows <= kScreenRows) continue;
       if (!run.before) {
         const std::string marks = marksOutside(run.size);
         terminal.scribble(marks);
-        if (run.plainErase) run.plainErase->feed(marks);
+        if (run.ownScreen) run.ownScreen->feed(marks);
         run.before = std::make_unique<VtermGrid>(run.size.rows, run.size.columns, true);
         run.before->feed(marks);
       }
