@@ -1,8 +1,10 @@
 #include "console/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +29,9 @@ constexpr std::size_t kMaxEntrySize = 1 << 16;
 std::optional<std::string> readFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string bytes(kMaxEntrySize, '\0');
+  struct stat status {};
+  const bool sized = fstat(fd, &status) == 0 && status.st_size > 0;
+  std::string bytes(sized ? std::min(static_cast<std::size_t>(status.st_size), kMaxEntrySize) : 0, '\0');
   std::size_t size = 0;
   for (ssize_t n; size < bytes.size() && (n = read(fd, bytes.data() + size, bytes.size() - size)) > 0;)
     size += static_cast<std::size_t>(n);
