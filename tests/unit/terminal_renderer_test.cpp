@@ -173,6 +173,31 @@ class Emulator {
   int rows_;
 };
 
+// One random write, clear or scroll in one of the program's colour pairs (and a blinking
+// one on another background), with long runs of one glyph or of blanks; gives the cursor
+// as the console would show it.
+CursorView randomEdit(ScreenModel& screen, std::mt19937& random) {
+  const int colours[][2] = {{2, 0}, {1, 15}, {10, 0}, {16, 15}, {7, 0}, {14, 4}, {30, 4}};
+  const int action = static_cast<int>(random() % 10);
+  const int* pair = colours[random() % 7];
+  screen.setColor(pair[0], pair[1]);
+  if (action == 0) {
+    screen.clearScreen();
+  } else if (action == 1) {
+    screen.locate(24, 1);
+    screen.newLine();
+  } else {
+    screen.locate(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80));
+    std::string text;
+    const int length = static_cast<int>(random() % 90);
+    const char fill = random() % 2 ? ' ' : static_cast<char>(random() % 256);
+    for (int i = 0; i < length; ++i) text += random() % 3 ? fill : static_cast<char>(random() % 256);
+    screen.writeText(text);
+  }
+  return CursorView{random() % 2 == 0, CursorShape::Underline, screen.row(),
+                    std::min(screen.column(), 80)};
+}
+
 TEST(TerminalRenderer, RandomEditsShowExactlyTheModel) {
   for (int rows : {25, 24}) {
     for (bool repeat : {true, false}) {
@@ -183,27 +208,8 @@ TEST(TerminalRenderer, RandomEditsShowExactlyTheModel) {
       emulator.feed(renderer.reset(rows, 80));
       ScreenModel screen;
       std::mt19937 random(static_cast<std::mt19937::result_type>(1234 + rows + repeat));
-      const int colours[][2] = {{2, 0}, {1, 15}, {10, 0}, {16, 15}, {7, 0}, {14, 4}};
       for (int step = 0; step < 3000; ++step) {
-        int action = static_cast<int>(random() % 10);
-        const int* pair = colours[random() % 6];
-        screen.setColor(pair[0], pair[1]);
-        if (action == 0) {
-          screen.clearScreen();
-        } else if (action == 1) {
-          screen.locate(24, 1);
-          screen.newLine();
-        } else {
-          screen.locate(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80));
-          std::string text;
-          int length = static_cast<int>(random() % 90);
-          char fill = static_cast<char>(random() % 256);
-          for (int i = 0; i < length; ++i)
-            text += random() % 3 == 0 ? fill : static_cast<char>(random() % 256);
-          screen.writeText(text);
-        }
-        CursorView cursor{random() % 2 == 0, CursorShape::Underline, screen.row(),
-                          std::min(screen.column(), 80)};
+        const CursorView cursor = randomEdit(screen, random);
         std::string out = renderer.render(screen, cursor);
         emulator.feed(out);
         ASSERT_TRUE(emulator.shows(screen)) << testing::PrintToString(out) << "rows " << rows << " repeat " << repeat
@@ -354,26 +360,8 @@ TEST(TerminalRenderer, RandomEditsShowTheModelInEveryKindOfTerminal) {
     const CellReader blank = [](int, int) { return ShownCell{}; };
     ScreenModel screen;
     std::mt19937 random(static_cast<std::mt19937::result_type>(kind.rows * kind.columns + kind.repeat));
-    const int colours[][2] = {{2, 0}, {1, 15}, {10, 0}, {16, 15}, {7, 0}, {30, 4}};
     for (int step = 0; step < 1500; ++step) {
-      const int action = static_cast<int>(random() % 10);
-      const int* pair = colours[random() % 6];
-      screen.setColor(pair[0], pair[1]);
-      if (action == 0) {
-        screen.clearScreen();
-      } else if (action == 1) {
-        screen.locate(24, 1);
-        screen.newLine();
-      } else {
-        screen.locate(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80));
-        std::string text;
-        const int length = static_cast<int>(random() % 90);
-        const char fill = random() % 2 ? ' ' : static_cast<char>(random() % 256);
-        for (int i = 0; i < length; ++i) text += random() % 3 ? fill : static_cast<char>(random() % 256);
-        screen.writeText(text);
-      }
-      CursorView cursor{random() % 2 == 0, CursorShape::Underline, screen.row(),
-                        std::min(screen.column(), 80)};
+      const CursorView cursor = randomEdit(screen, random);
       const std::string out = renderer.render(screen, cursor);
       grid.feed(out);
       ASSERT_TRUE(showsExactly(shown, screen, std::min(kind.rows, 25)))
