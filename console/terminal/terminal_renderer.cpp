@@ -26,7 +26,12 @@
 //   cursor stands in, as the PC draws it, and OSC 112 BEL at the end (cursorColor).
 // - the keypad: the entry's smkx at start and its rmkx at the end (keypadTransmit).
 // Glyphs go in UTF-8, or as ASCII stand-ins where the locale is not UTF-8
-// (terminal_glyphs.cpp). The bell (BEL) is the backend's.
+// (terminal_glyphs.cpp). In a window smaller than 80x24 the blank is followed by a notice
+// in plain words, broken between words with CR LF. At the end a CUP leaves the cursor at
+// the console's cursor, and undoSequence gives back the keypad, the cursor's colour and
+// shape, the default colours and the cursor itself. The bell (BEL) is the backend's.
+// Never sent: the alternate screen (the last screen stays, as on the PC), and anything
+// the terminal would answer.
 
 #include "console/terminal/terminal_renderer.h"
 
