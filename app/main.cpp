@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -26,8 +27,8 @@ constexpr std::string_view kHelp =
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the program ends through Esc or Ctrl+C; 1 when it is not run on\n"
-    "a terminal or loses its terminal; 2 for a wrong argument; 128 + the signal number\n"
-    "when a signal ends it.\n";
+    "a terminal that can place the cursor, or loses its terminal; 2 for a wrong argument;\n"
+    "128 + the signal number when a signal ends it.\n";
 
 }  // namespace
 
@@ -57,6 +58,15 @@ int main(int argc, char** argv) {
   }
   // Only the character set matters: the terminal's glyphs and the typed characters.
   std::setlocale(LC_CTYPE, "");
+  if (!detectTerminalTraits().cursorAddressing) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+      std::fputs("skormandubelizor: TERM is not set; set it to the name of this terminal\n", stderr);
+    } else {
+      std::fprintf(stderr, "skormandubelizor: a terminal of type '%s' cannot place the cursor\n", term);
+    }
+    return 1;
+  }
   TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO);
   TextConsole console(backend);
   console.openConsole();

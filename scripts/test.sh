@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make pkg-config libgtest-dev libvterm-dev libbenchmark-dev \
-  dpkg-dev file gzip groff-base lintian locales clang libclang-rt-14-dev
+  dpkg-dev file gzip groff-base lintian locales clang libclang-rt-14-dev tmux screen \
+  ncurses-bin ncurses-term foot-terminfo
 # Most end-to-end tests spend their time in the program's pauses: more of them than there
 # are processors run side by side.
 jobs="$(nproc)"

@@ -27,11 +27,6 @@ WindowSize windowSize(int fd) {
   return {kScreenRows, kScreenColumns};
 }
 
-std::string tooSmallNotice(WindowSize size) {
-  return "\x1B[0m\x1B[H\x1B[2J\x1B[?25lThis window has " + std::to_string(size.columns) + "x" +
-         std::to_string(size.rows) + " cells; please make it at least 80x24.";
-}
-
 // Time left until `until`, rounded up to whole milliseconds so that poll() does not wake
 // just before it.
 int millisecondsUntil(Instant until, Instant now) {
@@ -50,7 +45,7 @@ TerminalBackend::TerminalBackend(int inputFd, int outputFd)
       renderer_(kScreenRows, kScreenColumns, traits_) {}
 
 void TerminalBackend::start() {
-  terminal_session::begin(input_, output_, TerminalRenderer::undoSequence(traits_.cursorStyle));
+  terminal_session::begin(input_, output_, TerminalRenderer::undoSequence(traits_));
   blankTerminal();
 }
 
@@ -59,7 +54,8 @@ void TerminalBackend::write(const std::string& bytes) { terminal_session::writeA
 void TerminalBackend::blankTerminal() {
   WindowSize size = windowSize(output_);
   tooSmall_ = size.rows < kMinimumRows || size.columns < kScreenColumns;
-  write(tooSmall_ ? tooSmallNotice(size) : renderer_.reset(size.rows, size.columns));
+  write(tooSmall_ ? renderer_.tooSmallNotice(size.rows, size.columns)
+                  : renderer_.reset(size.rows, size.columns));
 }
 
 void TerminalBackend::redrawAll() {

@@ -48,3 +48,15 @@ std::string sgrParameters(int from, std::uint8_t to, bool trueColor) {
   if (all ? blink : ((from & 0x80) != 0) != blink) add(blink ? 5 : 25);
   return params;
 }
+
+std::string colorSpec(int pc) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string spec = "rgb:";
+  for (int shift : {16, 8, 0}) {
+    const unsigned channel = (kPcPalette[pc] >> shift) & 0xFF;
+    if (shift != 16) spec += '/';
+    spec += kHex[channel >> 4];
+    spec += kHex[channel & 15];
+  }
+  return spec;
+}

@@ -1,3 +1,38 @@
+// What the program sends to the terminal, what it assumes of it, and where that is decided.
+//
+// Always, as every terminal since the VT100 does (ECMA-48 and DEC private modes):
+// - CUP (CSI r;c H), CUF (CSI n C), CUB (CSI n D), CR, LF and CR LF move the cursor; moveTo
+//   sends the shortest. The cursor stays in column 80 after a glyph there, with a wrap
+//   pending that a CR or a CUP ends (the VT100's last-column rule); a LF on the bottom row
+//   of the terminal would scroll it, so LF is never sent there.
+// - SGR (CSI ... m) sets the PC colours: 30-37 and 90-97, 40-47, 5 and 25 for blink, 0 for
+//   the defaults (terminal_colors.cpp). 24-bit colour (38;2 and 48;2) only where
+//   TerminalTraits::trueColor says so (terminal_traits.cpp).
+// - DECTCEM (CSI ?25l, CSI ?25h) hides the cursor from the first output on and shows it
+//   only where the console shows it; a frame that draws away from a shown cursor hides it
+//   first (hideWhileDrawing).
+// - ED (CSI 2J) with the cursor home and the defaults blanks the whole window at start,
+//   after a resize and after a suspend, as a display switched to the 80x25 mode is blanked.
+// Where TerminalTraits says so (terminal_traits.cpp, from TERM and the terminfo entry):
+// - erases in the current colours: ED, EL (CSI K) and ECH (CSI n X) for runs of blanks,
+//   and DECSTBM (CSI 1;24r, CSI r) with LFs at its bottom margin to scroll rows 1-24 only.
+//   Only where erased cells take the current background (backgroundErase), only for cells
+//   that do not blink (an erase carries no blink), and only inside the 80x25: ED and EL
+//   when the window is no larger, scrolls when it is 80 columns wide.
+// - REP (CSI n b) repeats the glyph just written (repeat).
+// - the cursor shape: DECSCUSR (CSI 3 SP q underline, CSI 1 SP q block, CSI 0 SP q the
+//   user's), or on the Linux console CSI ?2c, CSI ?4c and CSI ?0c (cursorStyle).
+// - the cursor colour: OSC 12;rgb:RR/GG/BB BEL to the foreground colour of the cell the
+//   cursor stands in, as the PC draws it, and OSC 112 BEL at the end (cursorColor).
+// - the keypad: the entry's smkx at start and its rmkx at the end (keypadTransmit).
+// Glyphs go in UTF-8, or as ASCII stand-ins where the locale is not UTF-8
+// (terminal_glyphs.cpp). In a window smaller than 80x24 the blank is followed by a notice
+// in plain words, broken between words with CR LF. At the end a CUP leaves the cursor at
+// the console's cursor, and undoSequence gives back the keypad, the cursor's colour and
+// shape, the default colours and the cursor itself. The bell (BEL) is the backend's.
+// Never sent: the alternate screen (the last screen stays, as on the PC), and anything
+// the terminal would answer.
+
 #include "console/terminal/terminal_renderer.h"
 
 #include <algorithm>
@@ -14,6 +49,10 @@ constexpr int kMinRowsForWholeScreen = 3;
 // Blank runs at least this long are erased rather than written.
 constexpr int kMinEraseRun = 6;
 
+constexpr const char* kHideCursor = "\x1B[?25l";
+constexpr const char* kShowCursor = "\x1B[?25h";
+constexpr const char* kBlankWindow = "\x1B[0m\x1B[H\x1B[2J";
+
 std::string csi(int n, char final) {
   std::string out = "\x1B[";
   if (n != 1) out += std::to_string(n);
@@ -23,10 +62,39 @@ std::string csi(int n, char final) {
 
 bool isBlank(const ScreenCell& cell) { return cell.code == ' '; }
 
+// The words of `text` in lines of at most `width` characters; a longer word is cut.
+std::string wrapWords(const std::string& text, int width) {
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::string out;
+  std::size_t lineLength = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view word(text.data() + start, end - start);
+    start = end + 1;
+    if (lineLength > 0 && lineLength + 1 + word.size() > limit) {
+      out += "\r\n";
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    for (; word.size() > limit - lineLength; word.remove_prefix(limit - lineLength)) {
+      out += word.substr(0, limit - lineLength);
+      out += "\r\n";
+      lineLength = 0;
+    }
+    out += word;
+    lineLength += word.size();
+  }
+  return out;
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(int rows, int columns, TerminalTraits traits)
-    : rows_(rows), columns_(columns), traits_(traits) {}
+    : rows_(rows), columns_(columns), traits_(std::move(traits)) {}
 
 int TerminalRenderer::visibleRows() const { return std::min(rows_, kScreenRows); }
 
@@ -37,13 +105,25 @@ std::string TerminalRenderer::reset(int rows, int columns) {
   attribute_ = kDefault;
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  cursorVisible_.reset();
+  cursorVisible_ = false;
   cursorShape_.reset();
-  return "\x1B[0m\x1B[H\x1B[2J";
+  cursorColor_.reset();
+  return traits_.keypadTransmit + kHideCursor + kBlankWindow;
+}
+
+std::string TerminalRenderer::tooSmallNotice(int rows, int columns) {
+  std::string out = reset(rows, columns);
+  return out + wrapWords("This window has " + std::to_string(columns) + "x" +
+                             std::to_string(rows) + " cells; please make it at least 80x24.",
+                         columns);
 }
 
 bool TerminalRenderer::changed(const ScreenModel& screen, int row, int column) const {
   return !rowKnown_[slotOf(row)] || front_[slotOf(row)][slotOf(column)] != screen.cell(row, column);
+}
+
+bool TerminalRenderer::erasable(int attribute) const {
+  return traits_.backgroundErase && (attribute & 0x80) == 0;
 }
 
 void TerminalRenderer::setAttribute(int attribute) {
@@ -52,48 +132,62 @@ void TerminalRenderer::setAttribute(int attribute) {
   attribute_ = attribute;
 }
 
+bool TerminalRenderer::pendingWrap() const {
+  return cursorColumn_ > kScreenColumns && columns_ == kScreenColumns;
+}
+
+std::string TerminalRenderer::absoluteMove(int row, int column) const {
+  std::string move = "\x1B[" + std::to_string(row);
+  if (column > 1) move += ';' + std::to_string(column);
+  return move + 'H';
+}
+
+std::string TerminalRenderer::horizontalMove(int row, int column) const {
+  if (row != cursorRow_ || pendingWrap() || cursorColumn_ <= 0) return {};
+  return column > cursorColumn_ ? csi(column - cursorColumn_, 'C') : csi(cursorColumn_ - column, 'D');
+}
+
+std::string TerminalRenderer::rewriteMove(int row, int column, const ScreenModel& screen) const {
+  if (row != cursorRow_ || pendingWrap() || cursorColumn_ <= 0 || column <= cursorColumn_ ||
+      column - cursorColumn_ > kMaxRewriteGap)
+    return {};
+  // Only cells that are shown right already, in the colours set, and one byte each.
+  std::string rewrite;
+  for (int c = cursorColumn_; c < column; ++c) {
+    const ScreenCell& shown = front_[slotOf(row)][slotOf(c)];
+    if (changed(screen, row, c) || shown.attribute != attribute_ || shown.code < 0x20 || shown.code >= 0x7F)
+      return {};
+    rewrite += static_cast<char>(shown.code);
+  }
+  return rewrite;
+}
+
+std::string TerminalRenderer::returnMove(int row, int column) const {
+  if (row != cursorRow_) return {};
+  std::string move = "\r";
+  if (column > 1) move += csi(column - 1, 'C');
+  return move;
+}
+
+std::string TerminalRenderer::lineFeedMove(int row, int column) const {
+  // A line feed below the last row of the terminal would scroll it.
+  if (cursorRow_ <= 0 || row != cursorRow_ + 1 || cursorRow_ >= std::min(rows_, kLastScrollingRow))
+    return {};
+  if (column == 1) return "\r\n";
+  if (column == cursorColumn_ && !pendingWrap()) return "\n";
+  return {};
+}
+
 void TerminalRenderer::moveTo(int row, int column, const ScreenModel& screen) {
   if (row == cursorRow_ && column == cursorColumn_) return;
-  std::string best = "\x1B[";
-  best += std::to_string(row);
-  if (column > 1) {
-    best += ';';
-    best += std::to_string(column);
-  }
-  best += 'H';
-  auto consider = [&](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  bool pendingWrap = cursorColumn_ > kScreenColumns && columns_ == kScreenColumns;
-  if (cursorRow_ == row && !pendingWrap && cursorColumn_ > 0) {
-    int gap = column - cursorColumn_;
-    if (gap > 0) {
-      consider(csi(gap, 'C'));
-      bool rewritable = gap <= kMaxRewriteGap;
-      std::string rewrite;
-      for (int c = cursorColumn_; rewritable && c < column; ++c) {
-        const ScreenCell& shown = front_[slotOf(row)][slotOf(c)];
-        rewritable = !changed(screen, row, c) && shown.attribute == attribute_ &&
-                     shown.code >= 0x20 && shown.code < 0x7F;
-        rewrite += static_cast<char>(shown.code);
-      }
-      if (rewritable) consider(rewrite);
-    } else {
-      consider(csi(-gap, 'D'));
-    }
-  }
-  if (cursorRow_ == row && column == 1) consider("\r");
-  if (cursorRow_ == row && column > 1) {
-    std::string home = "\r";
-    home += csi(column - 1, 'C');
-    consider(home);
-  }
-  // A line feed below the last row of the terminal would scroll it.
-  if (cursorRow_ > 0 && row == cursorRow_ + 1 && cursorRow_ < std::min(rows_, kLastScrollingRow)) {
-    if (column == 1) consider("\r\n");
-    if (column == cursorColumn_ && !pendingWrap) consider("\n");
+  // The absolute move always works; a relative one wins only when it is shorter.
+  std::string best = absoluteMove(row, column);
+  for (std::string candidate : {horizontalMove(row, column), rewriteMove(row, column, screen),
+                                returnMove(row, column), lineFeedMove(row, column)}) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
   }
   out_ += best;
+  drewAway_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
@@ -122,7 +216,7 @@ void TerminalRenderer::renderRow(const ScreenModel& screen, int row) {
       continue;
     }
     const ScreenCell& cell = screen.cell(row, column);
-    if (isBlank(cell)) {
+    if (isBlank(cell) && erasable(cell.attribute)) {
       int end = column;
       int changes = 0;
       while (end <= kScreenColumns && screen.cell(row, end) == cell) {
@@ -178,16 +272,27 @@ void TerminalRenderer::eraseDisplayIfShorter(const ScreenModel& screen) {
   const auto commonest = std::max_element(blanks.begin(), blanks.end());
   int attribute = static_cast<int>(commonest - blanks.begin());
   int differFromBlank = rows * kScreenColumns - *commonest;
-  if (differFromBlank + 2 * kScreenColumns >= changes) return;
+  if (!erasable(attribute) || differFromBlank + 2 * kScreenColumns >= changes) return;
   setAttribute(attribute);
   out_ += "\x1B[2J";
+  drewAway_ = true;
   for (auto& line : front_) line.fill(ScreenCell{' ', static_cast<std::uint8_t>(attribute)});
   rowKnown_.fill(true);
 }
 
+void TerminalRenderer::hideWhileDrawing(const CursorView& cursor) {
+  // Typing at the cursor draws where the cursor stands and leaves it just behind the
+  // glyph: only that may be seen happening.
+  const bool atCursorOnly = !drewAway_ && cursor.visible && cursor.row == cursorRow_ &&
+                            cursor.column == cursorColumn_;
+  if (out_.empty() || !cursorVisible_ || atCursorOnly) return;
+  out_.insert(0, kHideCursor);
+  cursorVisible_ = false;
+}
+
 void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel& screen) {
   if (!cursor.visible || cursor.row > visibleRows()) {
-    if (cursorVisible_ != false) out_ += "\x1B[?25l";
+    if (cursorVisible_) out_ += kHideCursor;
     cursorVisible_ = false;
     return;
   }
@@ -197,12 +302,21 @@ void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel&
                                                   : (underline ? "\x1B[?2c" : "\x1B[?4c");
     cursorShape_ = cursor.shape;
   }
+  // The PC draws the cursor in the foreground colour of the cell under it.
+  const int color = screen.cell(cursor.row, cursor.column).attribute & 15;
+  if (traits_.cursorColor && cursorColor_ != color) {
+    out_ += "\x1B]12;" + colorSpec(color) + "\a";
+    cursorColor_ = color;
+  }
   moveTo(cursor.row, cursor.column, screen);
-  if (cursorVisible_ != true) out_ += "\x1B[?25h";
+  if (!cursorVisible_) out_ += kShowCursor;
   cursorVisible_ = true;
 }
 
 void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
+  // The scroll region spans the whole width: in a wider window it would move cells
+  // beside the screen too.
+  if (columns_ != kScreenColumns) return;
   int rows = std::min(visibleRows(), kLastScrollingRow);
   int unmoved = 0;
   for (int r = 1; r <= rows; ++r) unmoved += rowMatches(screen, r, r) ? 1 : 0;
@@ -224,18 +338,22 @@ void TerminalRenderer::scrollIfShorter(const ScreenModel& screen) {
   out_ += "\x1B[1;" + std::to_string(rows) + "r\x1B[" + std::to_string(rows) + "H";
   out_.append(static_cast<std::size_t>(bestShift), '\n');
   out_ += "\x1B[r";
+  drewAway_ = true;
   cursorRow_ = 1;
   cursorColumn_ = 1;
   std::copy(front_.begin() + bestShift, front_.begin() + rows, front_.begin());
   std::copy(rowKnown_.begin() + bestShift, rowKnown_.begin() + rows, rowKnown_.begin());
+  // The rows scrolled in are blanks in the colours set, where an erase keeps them;
+  // otherwise they are drawn like unknown rows.
   for (int r = rows - bestShift + 1; r <= rows; ++r) {
     front_[slotOf(r)].fill(ScreenCell{' ', fill.attribute});
-    rowKnown_[slotOf(r)] = true;
+    rowKnown_[slotOf(r)] = erasable(fill.attribute);
   }
 }
 
 std::string TerminalRenderer::render(const ScreenModel& screen, const CursorView& cursor) {
   out_.clear();
+  drewAway_ = false;
   int rows = visibleRows();
   int changedRows = 0;
   for (int r = 1; r <= rows; ++r) changedRows += rowMatches(screen, r, r) ? 0 : 1;
@@ -250,6 +368,7 @@ std::string TerminalRenderer::render(const ScreenModel& screen, const CursorView
     if (r != cursor.row && !rowMatches(screen, r, r)) renderRow(screen, r);
   if (cursor.row <= rows && !rowMatches(screen, cursor.row, cursor.row))
     renderRow(screen, cursor.row);
+  hideWhileDrawing(cursor);
   renderCursor(cursor, screen);
   return out_;
 }
@@ -259,8 +378,10 @@ std::string TerminalRenderer::placeCursor(const CursorView& cursor) const {
   return "\x1B[" + std::to_string(row) + ";" + std::to_string(cursor.column) + "H";
 }
 
-std::string TerminalRenderer::undoSequence(CursorStyle cursorStyle) {
-  std::string out = "\x1B[0m";
-  out += cursorStyle == CursorStyle::Decscusr ? "\x1B[0 q" : "\x1B[?0c";
-  return out + "\x1B[?25h";
+std::string TerminalRenderer::undoSequence(const TerminalTraits& traits) {
+  std::string out = traits.keypadLocal;
+  if (traits.cursorColor) out += "\x1B]112\a";
+  out += "\x1B[0m";
+  out += traits.cursorStyle == CursorStyle::Decscusr ? "\x1B[0 q" : "\x1B[?0c";
+  return out + kShowCursor;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "console/terminal/terminfo.h"
+
 namespace {
 
 bool isSet(const char* value, const char* wanted) {
@@ -36,6 +38,22 @@ TerminalTraits detectTerminalTraits() {
   // xterm's terminal description offers REP, so programs use it and terminals that call
   // themselves xterm honour it; multiplexers repeat only ASCII, the Linux console nothing.
   traits.repeat = startsWith(term, "xterm");
+  // The terminfo entry says what the terminal does with an erase (GNU screen by default
+  // leaves erased cells in the default colours) and how its keys are switched to the
+  // sequences the entry lists (st sends ESC[4h for Ins without). Without an installed
+  // entry, only a name says anything: dumb, or none, cannot place the cursor, and GNU
+  // screen and tmux present themselves as screen.
+  const std::optional<TerminfoEntry> entry = term ? findTerminfo(term) : std::nullopt;
+  traits.cursorAddressing = term != nullptr && *term != '\0' && !isSet(term, "dumb") &&
+                            (!entry || entry->cursorAddressing);
+  traits.backgroundErase = entry ? entry->backColorErase : !startsWith(term, "screen");
+  if (entry) {
+    traits.keypadTransmit = entry->keypadTransmit;
+    traits.keypadLocal = entry->keypadLocal;
+  }
+  // Terminals skip OSC strings they do not know, except the Linux console, which prints
+  // them, and GNU screen, which drops them: neither can colour its cursor.
+  traits.cursorColor = !linuxConsole && !gnuScreen;
   const char* codeset = nl_langinfo(CODESET);
   traits.utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
   return traits;
