@@ -16,13 +16,15 @@ inline const std::u32string kPrompt = U"Zadejte castku ? ";
 
 // The entry prompt at (row, column), its row drawn to the end in the entry's black, and
 // the underline cursor shown on the typing cell: the cursor is placed last, so the whole
-// screen is drawn.
-inline void waitForEntry(TerminalHarness& terminal, int row = 13, int column = 18) {
+// screen is drawn. libvterm does not read the Linux console's cursor shapes: `shapeKnown`
+// off skips the shape.
+inline void waitForEntry(TerminalHarness& terminal, int row = 13, int column = 18,
+                         bool shapeKnown = true) {
   const int typingColumn = column + static_cast<int>(kPrompt.size());
   ASSERT_TRUE(terminal.waitFor([&] {
     return terminal.rowText(row, column, typingColumn - 1) == kPrompt &&
            terminal.cell(row, kScreenColumns).background == 0 && terminal.cursorVisible() &&
-           terminal.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE &&
+           (!shapeKnown || terminal.cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE) &&
            terminal.cursorRow() == row && terminal.cursorColumn() == typingColumn;
   })) << "cursor at " << terminal.cursorRow() << "," << terminal.cursorColumn();
 }

@@ -92,7 +92,7 @@ TEST(TerminalKinds, TheCursorIsHiddenBeforeTheFirstGlyphAndWheneverAFrameDrawsAw
     TerminalHarness::Options options;
     options.environment["TERM"] = term;
     TerminalHarness terminal(options);
-    waitForEntry(terminal);
+    waitForEntry(terminal, 13, 18, std::string(term) != "linux");
     // Typing, an insert at the start of the line, a delete, then a result screen.
     terminal.send("123456");
     ASSERT_TRUE(terminal.waitForText(13, 35, U"123456"));
