@@ -33,7 +33,9 @@ const std::vector<Step> kBreak = {
     {"entry", "", StopAt::KeyWait},
     {"break", "12\x03", StopAt::KeyWait},
     // The key that ends the program counts only after a short delay: typed until it ends.
-    {"after the end", "k", StopAt::KeyWait, true},
+    // Backspace, because one that arrives after the terminal is back in line mode is not
+    // echoed there (nothing to erase), where a letter would show on the final screen.
+    {"after the end", "\x7f", StopAt::KeyWait, true},
 };
 
 // Answers that are not numbers until the text window scrolls.
