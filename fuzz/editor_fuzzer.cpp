@@ -203,12 +203,15 @@ void checkShownLine(const TextConsole& console, const LineEditor& editor) {
   for (int cell = end; cell < tailEnd; ++cell) require(code(cell) == ' ', "blank tail");
 }
 
+// A glyph is typed whatever its code: it neither toggles nor ends insert mode.
 bool togglesInsert(const Key& key) {
+  if (key.isGlyph) return false;
   return key.isCharacter() ? key.code == 18 : key.scan == scancode::Ins;
 }
 
 bool endsInsert(const Key& key) {
   if (key.isBreak) return true;
+  if (key.isGlyph) return false;
   if (key.isCharacter()) {
     switch (key.code) {
       case 2: case 3: case 5: case 6: case 10: case 11: case 13: case 14: case 21: case 27:
