@@ -85,6 +85,10 @@ TEST(Robustness, BlockedOutputCostsNoProcessorAndSigtermStillEndsIt) {
     while (processState(*pid) != 'Z' && Clock::now() - sent < milliseconds(1500))
       std::this_thread::sleep_for(milliseconds(5));
     EXPECT_LT(Clock::now() - sent, milliseconds(1000)) << "SIGTERM obeyed while blocked";
+    std::printf("%s: %ld CPU ticks in 1 s of blocked output, ended %lld ms after SIGTERM\n",
+                mode, cpuTicks(*pid) - ticksBefore,
+                static_cast<long long>(
+                    std::chrono::duration_cast<milliseconds>(Clock::now() - sent).count()));
     EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
     EXPECT_EQ(sttyOf(terminal.modes()), sttyOf(terminal.modesAtStart()));
   }
@@ -257,6 +261,71 @@ TEST(Robustness, AnAmountTypedBeforeTheStartIsTaken) {
   const ScreenModel breakdown = screenAfterKeys("42\r");
   EXPECT_TRUE(terminal.waitFor([&] { return showsScreen(terminal, breakdown); }));
   std::filesystem::remove(flag);
+}
+
+// Any key press ends a pause at once, also one the decoder then drops and an Esc whose
+// timeout has not passed: here the farewell's five seconds.
+TEST(Robustness, AnyKeyPressEndsAPauseAtOnce) {
+  struct Press {
+    const char* what;
+    std::string bytes;
+  };
+  const Press presses[] = {
+      {"Alt+comma", "\x1B,"},      {"Ctrl+Tab", "\x1B[9;5u"}, {"Alt+Enter", "\x1B\r"},
+      {"Alt+Backspace", "\x1B\x7F"}, {"a lone Esc", "\x1B"},
+  };
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.what);
+    TerminalHarness terminal;
+    waitForEntry(terminal);
+    terminal.send("0\r");
+    waitForContinuePrompt(terminal);
+    terminal.send("\x1B");
+    ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
+    const auto sent = Clock::now();
+    terminal.send(press.bytes);
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(2)), 0);
+    // The end still clears, beeps one tone and gives the terminal back.
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
+    EXPECT_LT(took, milliseconds(600));
+    std::printf("%s: the farewell ended %lld ms after it\n", press.what,
+                static_cast<long long>(took.count()));
+  }
+}
+
+struct Printed {
+  int status;
+  std::string err;
+};
+
+Printed runPrinting(const std::string& arguments) {
+  std::string command = "'";
+  command += programPath();
+  command += "' ";
+  command += arguments;
+  command += " 2>&1 >/dev/full";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+  int status = pclose(pipe);
+  return {WEXITSTATUS(status), err};
+}
+
+TEST(Robustness, OutputThatCannotBeWrittenIsAFailure) {
+  for (const char* argument : {"--help", "--version"}) {
+    Printed printed = runPrinting(argument);
+    EXPECT_EQ(printed.status, 1) << argument;
+    EXPECT_NE(printed.err.find("cannot write"), std::string::npos) << argument;
+  }
+}
+
+TEST(Robustness, AWrongArgumentIsEchoedWithItsControlBytesEscaped) {
+  Printed printed = runPrinting("\"$(printf '\\033[31mred\\tx')\"");
+  EXPECT_EQ(printed.status, 2);
+  EXPECT_NE(printed.err.find("unknown argument '\\x1B[31mred\\x09x'"), std::string::npos)
+      << printed.err;
+  EXPECT_EQ(printed.err.find('\x1B'), std::string::npos);
 }
 
 }  // namespace
