@@ -1,6 +1,7 @@
 #include "process_probe.h"
 
 #include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,4 +74,19 @@ std::string sttyOf(const termios& modes) {
 std::map<std::string, std::string> launchedAs(const std::string& mode, const std::string& flag) {
   return {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"},     {"SKORMANDUBELIZOR", LAUNCHER_PATH},
           {"LAUNCH_MODE", mode},      {"LAUNCH_FLAG", flag},   {"LAUNCH_PROGRAM", programPath()}};
+}
+
+ShellOutcome runProgramInShell(const std::string& arguments, const std::string& redirections) {
+  std::string command = "'";
+  command += programPath();
+  command += "' ";
+  command += arguments;
+  command += " ";
+  command += redirections;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  int status = pclose(pipe);
+  return {WEXITSTATUS(status), text};
 }

@@ -21,3 +21,11 @@ std::string sttyOf(const termios& modes);
 // The harness environment that starts the program through the launcher in `mode`.
 std::map<std::string, std::string> launchedAs(const std::string& mode,
                                               const std::string& flag = std::string());
+
+// The program run by the shell with `arguments`, then `redirections`: its exit status and
+// what it printed to the pipe.
+struct ShellOutcome {
+  int status;
+  std::string out;
+};
+ShellOutcome runProgramInShell(const std::string& arguments, const std::string& redirections);

@@ -293,39 +293,21 @@ TEST(Robustness, AnyKeyPressEndsAPauseAtOnce) {
   }
 }
 
-struct Printed {
-  int status;
-  std::string err;
-};
-
-Printed runPrinting(const std::string& arguments) {
-  std::string command = "'";
-  command += programPath();
-  command += "' ";
-  command += arguments;
-  command += " 2>&1 >/dev/full";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string err;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
-  int status = pclose(pipe);
-  return {WEXITSTATUS(status), err};
-}
-
 TEST(Robustness, OutputThatCannotBeWrittenIsAFailure) {
   for (const char* argument : {"--help", "--version"}) {
-    Printed printed = runPrinting(argument);
+    ShellOutcome printed = runProgramInShell(argument, "2>&1 >/dev/full");
     EXPECT_EQ(printed.status, 1) << argument;
-    EXPECT_NE(printed.err.find("cannot write"), std::string::npos) << argument;
+    EXPECT_NE(printed.out.find("cannot write"), std::string::npos) << argument;
   }
 }
 
 TEST(Robustness, AWrongArgumentIsEchoedWithItsControlBytesEscaped) {
-  Printed printed = runPrinting("\"$(printf '\\033[31mred\\tx')\"");
+  ShellOutcome printed =
+      runProgramInShell("\"$(printf '\\033[31mred\\tx')\"", "2>&1 >/dev/null");
   EXPECT_EQ(printed.status, 2);
-  EXPECT_NE(printed.err.find("unknown argument '\\x1B[31mred\\x09x'"), std::string::npos)
-      << printed.err;
-  EXPECT_EQ(printed.err.find('\x1B'), std::string::npos);
+  EXPECT_NE(printed.out.find("unknown argument '\\x1B[31mred\\x09x'"), std::string::npos)
+      << printed.out;
+  EXPECT_EQ(printed.out.find('\x1B'), std::string::npos);
 }
 
 }  // namespace

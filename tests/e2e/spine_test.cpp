@@ -7,6 +7,7 @@
 
 #include "app/texts.h"
 #include "headless_oracle.h"
+#include "process_probe.h"
 #include "program_steps.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"
@@ -231,26 +232,6 @@ TEST(Spine, ResizeRedrawsEverything) {
   ASSERT_TRUE(terminal.waitFor([&] { return showsScreen(terminal, screenAfterKeys("42")); }));
 }
 
-// Runs the program with the shell, outside a terminal: its status and all it printed.
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome runWithoutTerminal(const std::string& arguments) {
-  std::string command = "'";
-  command += programPath();
-  command += "' ";
-  command += arguments;
-  command += " </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  int status = pclose(pipe);
-  return {WEXITSTATUS(status), text};
-}
-
 TEST(CommandLine, ArgumentsAndTheMissingTerminal) {
   struct Case {
     std::string arguments;
@@ -265,7 +246,7 @@ TEST(CommandLine, ArgumentsAndTheMissingTerminal) {
       {"", 1, "must be a terminal"},
   };
   for (const Case& c : cases) {
-    Outcome outcome = runWithoutTerminal(c.arguments);
+    ShellOutcome outcome = runProgramInShell(c.arguments, "</dev/null 2>&1");
     EXPECT_EQ(outcome.status, c.status) << c.arguments;
     EXPECT_NE(outcome.out.find(c.contains), std::string::npos) << c.arguments << ": " << outcome.out;
     EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no terminal output: " << c.arguments;
