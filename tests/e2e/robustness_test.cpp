@@ -263,6 +263,36 @@ TEST(Robustness, AnAmountTypedBeforeTheStartIsTaken) {
   std::filesystem::remove(flag);
 }
 
+// A screen drawn just before the program acts on a key that was already waiting is still
+// sent, though the key replaces it at once.
+TEST(Robustness, EveryDrawnScreenReachesTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string first, typedAhead;
+    std::string sent;  // what the replaced screen sends
+    int bells;         // before the next pass
+  };
+  const Case cases[] = {
+      {"Space during the amount screen's pause: the breakdown table", "5\r", " ", "\xE2\x95\x90", 0},
+      {"0, Enter and Space at once: the error notice", "", "0\r ", "CHYBA", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalHarness terminal;
+    waitForEntry(terminal);
+    if (!c.first.empty()) {
+      terminal.send(c.first);
+      ASSERT_TRUE(terminal.waitForText(13, 19, U"Zadana castka:"));
+    }
+    const std::size_t before = terminal.output().size();
+    terminal.send(c.typedAhead);
+    const ScreenModel nextPass = screenAfterKeys(c.first + c.typedAhead);
+    ASSERT_TRUE(terminal.waitFor(
+        [&] { return terminal.bells() == c.bells && showsScreen(terminal, nextPass); }));
+    EXPECT_NE(terminal.output().find(c.sent, before), std::string::npos);
+  }
+}
+
 // Any key press ends a pause at once, also one the decoder then drops and an Esc whose
 // timeout has not passed: here the farewell's five seconds.
 TEST(Robustness, AnyKeyPressEndsAPauseAtOnce) {
