@@ -13,11 +13,14 @@ constexpr std::size_t kQueueCapacity = 15;
 // Length of one bell tone: consecutive beeps must be heard as separate tones.
 constexpr Instant kToneLength = std::chrono::milliseconds(200);
 
-// Refusals in a row with keys waiting after each sound at most this many tones, a second
-// of them; the rest share those tones in silence, so a flood of refused keys is over as
-// fast as it is read. A refusal with nothing waiting after it always sounds, so keys
-// typed one by one each get their own tone.
+// A run of refusals, each right after the one before (keys typed or pasted ahead faster
+// than their tones), sounds at most this many tones, a second of them; the rest share
+// those tones in silence, so a flood of refused keys is over as fast as it is read. Keys
+// typed one by one, each after the tone before, each get their own tone.
 constexpr int kRunTones = 5;
+// How soon after a refusal the next one continues its run: the terminal hands on a flood
+// within milliseconds, a person types the next key later than this after a tone.
+constexpr Instant kRunGap = std::chrono::milliseconds(50);
 
 // Before waiting for the key that ends the program after a break, so that a key still
 // held down does not end it unseen.
@@ -103,13 +106,12 @@ void TextConsole::beep() {
 }
 
 void TextConsole::refuse() {
-  if (!keyWaiting()) {
-    runTones_ = 0;
-    beep();
-  } else if (runTones_ < kRunTones) {
+  if (!lastRefusal_ || backend_.now() - *lastRefusal_ > kRunGap) runTones_ = 0;
+  if (runTones_ < kRunTones) {
     ++runTones_;
     beep();
   }
+  lastRefusal_ = backend_.now();
 }
 
 void TextConsole::pauseSeconds(std::int32_t seconds) {

@@ -26,8 +26,8 @@ class TextConsole {
   void newLine();
   void printLine(std::string_view text);
   void beep();
-  // A refused key's tone, as beep(), except that refusals in a row with keys waiting
-  // after each (a paste, a held key, a flood) share a few tones.
+  // A refused key's tone, as beep(), except that refusals that follow each other at once
+  // (a paste, a held key, a flood) share a few tones.
   void refuse();
   void pauseSeconds(std::int32_t seconds);
   std::string pollKey();
@@ -66,5 +66,6 @@ class TextConsole {
   ScreenModel screen_;
   std::deque<Key> queue_;
   bool drawn_ = false;  // the model changed since it was last presented
-  int runTones_ = 0;    // tones of the refusals in a row with keys waiting after them
+  int runTones_ = 0;    // tones of the run of refusals that the last one belongs to
+  std::optional<Instant> lastRefusal_;
 };

@@ -116,17 +116,17 @@ TEST_F(TextConsoleTest, GlyphKeysGiveNoKeyText) {
   EXPECT_EQ(console.pollKey(), "\x1B");
 }
 
-TEST_F(TextConsoleTest, RefusalsInARowWithKeysWaitingShareFiveTones) {
-  type(std::string(14, 'x'));
-  ASSERT_TRUE(console.keyWaiting());
+TEST_F(TextConsoleTest, RefusalsOneRightAfterAnotherShareFiveTones) {
   for (int i = 0; i < 12; ++i) console.refuse();
   EXPECT_EQ(backend.bells().size(), 5u);
   EXPECT_EQ(backend.now(), milliseconds(1000)) << "five tones, the rest took no time";
-  console.discardKeys();
+  // A refusal that comes a while after the one before starts a run of its own.
+  console.pauseSeconds(1);
   console.refuse();
+  console.pauseSeconds(1);
   console.refuse();
-  EXPECT_EQ(backend.bells().size(), 7u) << "with nothing waiting every refusal sounds";
-  EXPECT_EQ(backend.bells()[6].at - backend.bells()[5].at, milliseconds(200));
+  ASSERT_EQ(backend.bells().size(), 7u);
+  EXPECT_EQ(backend.bells()[6].at - backend.bells()[5].at, ticks(18) + milliseconds(200));
 }
 
 TEST_F(TextConsoleTest, TheEndAfterABreakTakesExactlyOneKey) {
