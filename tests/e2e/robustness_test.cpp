@@ -71,8 +71,9 @@ TEST(Robustness, BlockedOutputCostsNoProcessorAndSigtermStillEndsIt) {
     std::optional<pid_t> pid = programProcess();
     ASSERT_TRUE(pid);
     // Resizes make it draw whole screens into the pseudo-terminal nobody reads now.
-    for (int i = 1; i <= 80; ++i) {
-      terminal.resize(25, 80 + i % 2);
+    // Far more than the pseudo-terminal holds: each full redraw is over a kilobyte.
+    for (int i = 1; i <= 400; ++i) {
+      terminal.resize(25, 80 + i % 100);
       std::this_thread::sleep_for(milliseconds(2));
     }
     std::this_thread::sleep_for(milliseconds(200));
