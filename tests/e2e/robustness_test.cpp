@@ -46,12 +46,23 @@ TEST(Robustness, EveryFatalSignalGivesTheTerminalBack) {
   const int signals[] = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
                          SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                          SIGPROF, SIGSYS};
-  for (int sig : signals) {
-    SCOPED_TRACE(strsignal(sig));
+  struct Case {
+    int sig;
+    bool inTheKeyWait;  // after the error notice, in its colours; else while typing
+  };
+  std::vector<Case> cases;
+  for (int sig : signals) cases.push_back({sig, false});
+  cases.push_back({SIGQUIT, true});
+  for (const auto& [sig, inTheKeyWait] : cases) {
+    SCOPED_TRACE(testing::Message() << strsignal(sig) << (inTheKeyWait ? " in the key wait" : ""));
     TerminalHarness terminal;
     waitForEntry(terminal);
-    terminal.send("12");
-    ASSERT_TRUE(terminal.waitForText(13, 35, U"12"));
+    terminal.send(inTheKeyWait ? "0\r" : "12");
+    if (inTheKeyWait) {
+      waitForContinuePrompt(terminal);
+    } else {
+      ASSERT_TRUE(terminal.waitForText(13, 35, U"12"));
+    }
     const std::size_t before = terminal.output().size();
     terminal.signal(sig);
     EXPECT_EQ(terminal.waitForExit(), 128 + sig) << "the signal still ends it";
