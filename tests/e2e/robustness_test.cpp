@@ -250,10 +250,7 @@ TEST(Robustness, KeysAfterTheLastPauseReachTheShell) {
   options.environment = launchedAs("then-read");
   TerminalHarness terminal(options);
   waitForEntry(terminal);
-  terminal.send("0\r");
-  waitForContinuePrompt(terminal);
-  terminal.send("\x1B");
-  ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
+  goToTheFarewell(terminal);
   terminal.send("abc");
   EXPECT_TRUE(terminal.waitFor([&] { return anyRowHas(terminal, U"got [abc]"); }));
 }
@@ -320,10 +317,7 @@ TEST(Robustness, AnyKeyPressEndsAPauseAtOnce) {
     SCOPED_TRACE(press.what);
     TerminalHarness terminal;
     waitForEntry(terminal);
-    terminal.send("0\r");
-    waitForContinuePrompt(terminal);
-    terminal.send("\x1B");
-    ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
+    goToTheFarewell(terminal);
     const auto sent = Clock::now();
     terminal.send(press.bytes);
     EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(2)), 0);
