@@ -1,9 +1,12 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/main_loop.h"
@@ -30,6 +33,30 @@ constexpr std::string_view kHelp =
     "a terminal that can place the cursor, or loses its terminal; 2 for a wrong argument;\n"
     "128 + the signal number when a signal ends it.\n";
 
+// The argument as it can be shown: bytes outside printable ASCII as \xNN escapes, so that
+// a stray escape sequence is not sent to the terminal.
+std::string printable(std::string_view argument) {
+  std::string out;
+  for (char c : argument) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+// Ends after printing to standard output, which may have failed (a full disk, a closed pipe).
+int finishPrinting() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "skormandubelizor: cannot write the output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,16 +66,17 @@ int main(int argc, char** argv) {
     if (argc == 2 && argument == "--help") {
       std::fputs(kUsage.data(), stdout);
       std::fputs(kHelp.data(), stdout);
-      return 0;
+      return finishPrinting();
     }
     if (argc == 2 && argument == "--version") {
       std::printf("skormandubelizor %s\n", PROGRAM_VERSION);
-      return 0;
+      return finishPrinting();
     }
     if (argc > 2) {
       std::fprintf(stderr, "skormandubelizor: too many arguments\n%s", kUsage.data());
     } else {
-      std::fprintf(stderr, "skormandubelizor: unknown argument '%s'\n%s", argv[1], kUsage.data());
+      std::fprintf(stderr, "skormandubelizor: unknown argument '%s'\n%s",
+                   printable(argument).c_str(), kUsage.data());
     }
     return 2;
   }
@@ -68,6 +96,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO);
+  if (std::optional<std::string> failure = backend.prepare()) {
+    std::fprintf(stderr, "skormandubelizor: %s\n", failure->c_str());
+    return 1;
+  }
   TextConsole console(backend);
   console.openConsole();
   MainLoop(console);

@@ -76,33 +76,36 @@ class FuzzBackend : public ConsoleBackend {
   void bell() override {}
   Instant now() override { return now_; }
 
-  void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) override {
+  void waitForInput(std::optional<Instant> deadline, std::size_t room,
+                    std::vector<Key>& keys) override {
     if (editor_ != nullptr) checkEditor(*editor_);
     const std::size_t first = keys.size();
-    for (;;) {
-      std::optional<Instant> next;
-      if (!chunks_.empty()) next = chunks_.front().at;
-      if (auto due = decoder_.deadline(); due && (!next || *due < *next)) next = due;
-      if (!next || (deadline && *next > std::max(*deadline, now_))) {
-        if (!deadline) throw InputOver{};
-        now_ = std::max(now_, *deadline);
+    while (keys.size() == first) {
+      if (!held_.empty()) {
+        for (; room > 0 && !held_.empty(); --room) {
+          keys.push_back(held_.front());
+          held_.pop_front();
+        }
         break;
       }
-      now_ = std::max(now_, *next);
-      if (!chunks_.empty() && chunks_.front().at <= now_) {
-        if (chunks_.front().interrupt) {
-          keys.push_back(Key::breakEntry());
-        } else {
-          decoder_.feed(chunks_.front().bytes, now_, keys);
-        }
-        chunks_.pop_front();
-      }
-      decoder_.expire(now_, keys);
-      if (keys.size() > first) break;
+      if (!advance(deadline)) break;
     }
     delivered_.insert(delivered_.end(), keys.begin() + static_cast<std::ptrdiff_t>(first),
                       keys.end());
   }
+  bool waitForKeyPress(std::optional<Instant> deadline, std::vector<Key>& keys) override {
+    while (held_.empty()) {
+      if (!advance(deadline)) return false;
+    }
+    takeBreak(keys);
+    return true;
+  }
+  void sleepUntil(Instant deadline, std::vector<Key>& keys) override {
+    while (now_ < deadline && advance(deadline)) {
+      if (takeBreak(keys)) return;
+    }
+  }
+  void discardInput() override { held_.clear(); }
 
   static void checkScreen(const ScreenModel& screen) {
     require(screen.row() >= 1 && screen.row() <= kScreenRows, "cursor row");
@@ -118,7 +121,43 @@ class FuzzBackend : public ConsoleBackend {
   void end(int status) override { throw ProgramEnded{status}; }
 
  private:
+  // Brings in the next chunk or timeout due by the deadline, the keys it completes
+  // waiting with the keyboard; false, the clock at the deadline, when none is due.
+  bool advance(std::optional<Instant> deadline) {
+    std::optional<Instant> next;
+    if (!chunks_.empty()) next = chunks_.front().at;
+    if (auto due = decoder_.deadline(); due && (!next || *due < *next)) next = due;
+    if (!next || (deadline && *next > std::max(*deadline, now_))) {
+      if (!deadline) throw InputOver{};
+      now_ = std::max(now_, *deadline);
+      return false;
+    }
+    now_ = std::max(now_, *next);
+    std::vector<Key> keys;
+    if (auto due = decoder_.deadline(); due && *due <= now_) decoder_.expire(now_, keys);
+    if (!chunks_.empty() && chunks_.front().at <= now_) {
+      if (chunks_.front().interrupt) {
+        keys.push_back(Key::breakEntry());
+      } else {
+        decoder_.feed(chunks_.front().bytes, now_, keys);
+      }
+      chunks_.pop_front();
+    }
+    held_.insert(held_.end(), keys.begin(), keys.end());
+    return true;
+  }
+  // A break entry cuts through what the keyboard holds, as the interrupt signal does.
+  bool takeBreak(std::vector<Key>& keys) {
+    auto found = std::find_if(held_.begin(), held_.end(), [](const Key& k) { return k.isBreak; });
+    if (found == held_.end()) return false;
+    held_.erase(held_.begin(), found + 1);
+    keys.push_back(Key::breakEntry());
+    delivered_.push_back(Key::breakEntry());
+    return true;
+  }
+
   std::deque<Chunk> chunks_;
+  std::deque<Key> held_;  // keys the keyboard holds, not taken yet
   KeyDecoder decoder_;
   Instant now_ = milliseconds(1000);
   const LineEditor* editor_ = nullptr;
@@ -164,12 +203,15 @@ void checkShownLine(const TextConsole& console, const LineEditor& editor) {
   for (int cell = end; cell < tailEnd; ++cell) require(code(cell) == ' ', "blank tail");
 }
 
+// A glyph is typed whatever its code: it neither toggles nor ends insert mode.
 bool togglesInsert(const Key& key) {
+  if (key.isGlyph) return false;
   return key.isCharacter() ? key.code == 18 : key.scan == scancode::Ins;
 }
 
 bool endsInsert(const Key& key) {
   if (key.isBreak) return true;
+  if (key.isGlyph) return false;
   if (key.isCharacter()) {
     switch (key.code) {
       case 2: case 3: case 5: case 6: case 10: case 11: case 13: case 14: case 21: case 27:

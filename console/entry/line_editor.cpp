@@ -81,7 +81,7 @@ bool isWordCharacter(char c) {
 }  // namespace
 
 bool isTypedCharacter(const Key& key) {
-  return key.isCharacter() && controlAction(key.code) == Action::Character;
+  return key.isCharacter() && (key.isGlyph || controlAction(key.code) == Action::Character);
 }
 
 LineEditor::LineEditor(TextConsole& console)
@@ -121,7 +121,7 @@ void LineEditor::placeGroup(std::string_view group) {
   std::size_t newLength = insert_ ? line_.size() + group.size()
                                   : std::max(line_.size(), cursor_ + group.size());
   if (newLength > kMaxLength) {
-    console_.beep();
+    console_.refuse();
     return;
   }
   if (insert_) {
@@ -134,9 +134,10 @@ void LineEditor::placeGroup(std::string_view group) {
 }
 
 bool LineEditor::handleKey(const Key& key) {
-  Action action = key.isBreak        ? Action::Break
-                  : key.isCharacter() ? controlAction(key.code)
-                                      : extendedAction(key.scan);
+  Action action = key.isBreak          ? Action::Break
+                  : key.isGlyph         ? Action::Character
+                  : key.isCharacter()   ? controlAction(key.code)
+                                        : extendedAction(key.scan);
   if (endsInsertMode(action)) insert_ = false;
   switch (action) {
     case Action::Character: typeCharacter(key.code); break;
@@ -176,7 +177,7 @@ bool LineEditor::handleKey(const Key& key) {
     case Action::Tab: placeGroup(std::string(8 - cursor_ % 8, ' ')); break;
     case Action::ToggleKeyLabels: console_.setKeyLabels(!console_.keyLabels()); break;
     case Action::Break: breakOff();
-    case Action::Beep: console_.beep(); break;
+    case Action::Beep: console_.refuse(); break;
     case Action::Delete:
       if (cursor_ < line_.size()) {
         deleteAt(cursor_);

@@ -17,7 +17,9 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 // A console without a terminal: keys come from a script, time from a virtual clock that
-// jumps to the next event instead of waiting, and the last presented screen is kept.
+// jumps to the next event instead of waiting, and the last presented screen is kept. A
+// scripted key stays with the keyboard until it is taken; a break entry comes out of turn
+// wherever the program waits, dropping the keys before it, as the interrupt signal does.
 class HeadlessBackend : public ConsoleBackend {
  public:
   // A key that arrives `delay` after the previous scripted key (or after the start).
@@ -38,7 +40,11 @@ class HeadlessBackend : public ConsoleBackend {
   void present(const ScreenModel& screen, const CursorView& cursor) override;
   void bell() override { bells_.push_back({now_, shown_}); }
   Instant now() override { return now_; }
-  void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  void waitForInput(std::optional<Instant> deadline, std::size_t room,
+                    std::vector<Key>& keys) override;
+  bool waitForKeyPress(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  void sleepUntil(Instant deadline, std::vector<Key>& keys) override;
+  void discardInput() override;
 
  protected:
   void end(int status) override { throw ProgramEnded{status}; }
@@ -48,6 +54,9 @@ class HeadlessBackend : public ConsoleBackend {
     Instant at;
     Key key;
   };
+  // Takes the first break entry due by the deadline, with what is due before it; true if one was.
+  bool takeBreak(std::optional<Instant> deadline, std::vector<Key>& keys);
+
   std::deque<ScriptedKey> script_;
   Instant lastScripted_ = Instant::zero();
   Instant now_ = Instant::zero();

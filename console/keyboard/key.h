@@ -4,15 +4,19 @@
 
 // One entry of the keyboard queue, in the PC keyboard's terms: a key that produces a
 // character carries its code page 437 code; a key without one carries code 0 and the
-// key's PC scan code. The break entry stands for Ctrl+Break.
+// key's PC scan code. The break entry stands for Ctrl+Break. A glyph is a printable
+// character whose code is also a control code (the heart is code 3, like Ctrl+C): it is
+// typed as that character and never acts as the control key.
 struct Key {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
   bool isBreak = false;
+  bool isGlyph = false;
 
-  static constexpr Key character(std::uint8_t c) { return Key{c, 0, false}; }
-  static constexpr Key extended(std::uint8_t s) { return Key{0, s, false}; }
-  static constexpr Key breakEntry() { return Key{0, 0, true}; }
+  static constexpr Key character(std::uint8_t c) { return Key{c, 0, false, false}; }
+  static constexpr Key glyph(std::uint8_t c) { return Key{c, 0, false, true}; }
+  static constexpr Key extended(std::uint8_t s) { return Key{0, s, false, false}; }
+  static constexpr Key breakEntry() { return Key{0, 0, true, false}; }
 
   bool isCharacter() const { return !isBreak && code != 0; }
   bool isExtended() const { return !isBreak && code == 0; }

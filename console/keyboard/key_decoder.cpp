@@ -20,6 +20,12 @@
 // - Only the Shift, Alt and Ctrl bits of a modifier parameter count.
 // - Any sequence not in the tables below, complete or cut by the timeout, is dropped whole:
 //   its bytes never turn into typed characters.
+// - Control strings (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _), which terminals
+//   send as replies, are dropped to their terminator: BEL or ST (ESC \), or CAN or SUB,
+//   or an ESC that starts anything else. None is held, so their length costs nothing. An
+//   introducer with nothing after it by the timeout is Alt with that key.
+// - A character from beyond ASCII whose code page 437 code is a control code (the heart,
+//   the paragraph sign) is a glyph key: typed, never a command.
 
 #include "console/keyboard/key_decoder.h"
 
@@ -161,6 +167,7 @@ std::optional<Key> plainKey(char32_t c) {
   if (c < 0x80) return Key::character(static_cast<std::uint8_t>(c));
   const int code = unicodeToCp437(c);
   if (code < 0) return std::nullopt;
+  if (code < 0x20 || code == 0x7F) return Key::glyph(static_cast<std::uint8_t>(code));
   return Key::character(static_cast<std::uint8_t>(code));
 }
 
@@ -288,6 +295,10 @@ bool isParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+bool isStringIntroducer(unsigned char b) {
+  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+constexpr unsigned char kBel = 0x07, kCan = 0x18, kSub = 0x1A;
 bool isNumber(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(),
@@ -299,6 +310,7 @@ struct Unit {
   std::size_t length = 0;      // bytes taken; 0 while more must come
   std::optional<Press> press;  // empty when the bytes are dropped
   bool runsOn = false;         // cut off for its length: the rest of the sequence follows
+  bool startsString = false;   // a control string's introducer: its body and end follow
 };
 
 Unit dropped(std::size_t length) { return {length, std::nullopt}; }
@@ -331,6 +343,10 @@ class Reader {
     const unsigned char next = at(pos + 1);
     if (next == '[') return csi(pos);
     if (next == 'O') return ss3(pos);
+    if (isStringIntroducer(next)) {
+      if (!ends(pos + 2)) return {2, std::nullopt, false, true};
+      return atEnd_ ? withAlt(text(pos + 1)) : Unit{};
+    }
     if (next != kEsc) return withAlt(text(pos + 1));
     if (ends(pos + 2)) return atEnd_ ? escKey : Unit{};
     const unsigned char third = at(pos + 2);
@@ -425,7 +441,6 @@ KeyDecoder::KeyDecoder(const std::array<char32_t, 128>* highBytes) {
 }
 
 void KeyDecoder::feed(std::string_view bytes, Instant now, std::vector<Key>& out) {
-  expire(now, out);
   if (bytes.empty()) return;
   pending_.append(bytes);
   lastInput_ = now;
@@ -437,17 +452,36 @@ void KeyDecoder::expire(Instant now, std::vector<Key>& out) {
   if (!due || now < *due) return;
   decode(true, out);
   discarding_ = false;
+  inString_ = false;
 }
 
 std::optional<Instant> KeyDecoder::deadline() const {
-  if (pending_.empty() && !discarding_) return std::nullopt;
-  return lastInput_ + kEscapeTimeout;
+  if (pending_.empty() && !discarding_ && !inString_) return std::nullopt;
+  const bool loneEscape =
+      !discarding_ && !inString_ && (pending_ == "\x1B" || pending_ == "\x1B\x1B");
+  return lastInput_ + (loneEscape ? kEscapeTimeout : kSequenceTimeout);
 }
 
 void KeyDecoder::decode(bool atEnd, std::vector<Key>& out) {
   const Reader reader(pending_, atEnd, highBytes_);
   std::size_t pos = 0;
   while (pos < pending_.size()) {
+    if (inString_) {
+      const auto b = static_cast<unsigned char>(pending_[pos]);
+      if (b == kBel || b == kCan || b == kSub) {
+        inString_ = false;
+        ++pos;
+      } else if (b != kEsc) {
+        ++pos;
+      } else if (pos + 1 == pending_.size()) {
+        if (atEnd) pos = pending_.size();
+        break;
+      } else {
+        inString_ = false;
+        if (pending_[pos + 1] == '\\') pos += 2;
+      }
+      continue;
+    }
     if (discarding_) {
       const auto b = static_cast<unsigned char>(pending_[pos]);
       if (isParameter(b) || isIntermediate(b)) {
@@ -466,6 +500,7 @@ void KeyDecoder::decode(bool atEnd, std::vector<Key>& out) {
     if (unit.press)
       if (const std::optional<Key> key = toKey(*unit.press)) out.push_back(*key);
     discarding_ = unit.runsOn;
+    inString_ = unit.startsString;
     pos += unit.length;
   }
   pending_.erase(0, pos);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -29,10 +30,21 @@ class ConsoleBackend {
   virtual void present(const ScreenModel& screen, const CursorView& cursor) = 0;
   virtual void bell() = 0;
   virtual Instant now() = 0;
-  // Appends the keys that arrive to `keys`, blocking until at least one has come or the
-  // deadline has passed (no deadline: no limit). A deadline not after now only collects
-  // what is already there.
-  virtual void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) = 0;
+  // Takes in up to `room` of the keys the keyboard has sent, appending them to `keys`,
+  // blocking until at least one has come or the deadline has passed (no deadline: no
+  // limit). A deadline not after now only collects what is already there. Keys beyond the
+  // room stay with the keyboard for a later call.
+  virtual void waitForInput(std::optional<Instant> deadline, std::size_t room,
+                            std::vector<Key>& keys) = 0;
+  // Blocks until a key is pressed or the deadline passes, without taking the key: true at
+  // a key press. Keys that were pressed before the call do not count; a break entry is
+  // appended to `keys` and counts as a press.
+  virtual bool waitForKeyPress(std::optional<Instant> deadline, std::vector<Key>& keys) = 0;
+  // Waits until the deadline without looking at the keys, which stay with the keyboard; a
+  // break entry is appended to `keys` and ends the wait early.
+  virtual void sleepUntil(Instant deadline, std::vector<Key>& keys) = 0;
+  // Drops every key the keyboard holds.
+  virtual void discardInput() = 0;
   // Hands the display back and ends the program.
   [[noreturn]] void finish(int status) {
     end(status);

@@ -5,11 +5,22 @@
 
 namespace {
 
-// Keys beyond this are lost, as on a full keyboard buffer; a long paste still fits.
-constexpr std::size_t kQueueCapacity = 4096;
+// The program's own keyboard buffer holds as many keys as the PC's did. Keys beyond it
+// wait with the terminal, which holds them (or stops the sender) until there is room, so
+// a paste loses nothing; and it is all the program can lose when it ends.
+constexpr std::size_t kQueueCapacity = 15;
 
 // Length of one bell tone: consecutive beeps must be heard as separate tones.
 constexpr Instant kToneLength = std::chrono::milliseconds(200);
+
+// A run of refusals, each right after the one before (keys typed or pasted ahead faster
+// than their tones), sounds at most this many tones, a second of them; the rest share
+// those tones in silence, so a flood of refused keys is over as fast as it is read. Keys
+// typed one by one, each after the tone before, each get their own tone.
+constexpr int kRunTones = 5;
+// How soon after a refusal the next one continues its run: the terminal hands on a flood
+// within milliseconds, a person types the next key later than this after a tone.
+constexpr Instant kRunGap = std::chrono::milliseconds(50);
 
 // Before waiting for the key that ends the program after a break, so that a key still
 // held down does not end it unseen.
@@ -25,17 +36,32 @@ void TextConsole::setColor(int foreground, int background) {
   screen_.setColor(foreground, background);
 }
 
-void TextConsole::clearScreen() { screen_.clearScreen(); }
+void TextConsole::clearScreen() {
+  screen_.clearScreen();
+  drawn_ = true;
+}
 
 void TextConsole::locate(int row, int column) { screen_.locate(row, column); }
 
-void TextConsole::writeText(std::string_view text) { screen_.writeText(text); }
+void TextConsole::writeText(std::string_view text) {
+  screen_.writeText(text);
+  drawn_ = true;
+}
 
-void TextConsole::writeCodes(std::string_view text) { screen_.writeCodes(text); }
+void TextConsole::writeCodes(std::string_view text) {
+  screen_.writeCodes(text);
+  drawn_ = true;
+}
 
-void TextConsole::newLine() { screen_.newLine(); }
+void TextConsole::newLine() {
+  screen_.newLine();
+  drawn_ = true;
+}
 
-void TextConsole::printLine(std::string_view text) { screen_.printLine(text); }
+void TextConsole::printLine(std::string_view text) {
+  screen_.printLine(text);
+  drawn_ = true;
+}
 
 void TextConsole::present(std::optional<CursorShape> shownCursor) {
   CursorView cursor;
@@ -44,26 +70,48 @@ void TextConsole::present(std::optional<CursorShape> shownCursor) {
   cursor.row = screen_.row();
   cursor.column = std::min(screen_.column(), kScreenColumns);
   backend_.present(screen_, cursor);
+  drawn_ = false;
 }
 
-void TextConsole::takeInput(std::optional<Instant> deadline) {
-  std::vector<Key> keys;
-  backend_.waitForInput(deadline, keys);
+void TextConsole::flush() {
+  if (drawn_) present();
+}
+
+void TextConsole::enqueue(const std::vector<Key>& keys) {
   for (const Key& key : keys) {
     if (key.isBreak) queue_.clear();
-    if (queue_.size() < kQueueCapacity) queue_.push_back(key);
-    ++arrivals_;
+    queue_.push_back(key);
   }
 }
 
+void TextConsole::takeInput(std::optional<Instant> deadline) {
+  if (queue_.size() >= kQueueCapacity) return;
+  std::vector<Key> keys;
+  backend_.waitForInput(deadline, kQueueCapacity - queue_.size(), keys);
+  enqueue(keys);
+}
+
 void TextConsole::waitUntil(Instant deadline) {
-  while (backend_.now() < deadline) takeInput(deadline);
+  while (backend_.now() < deadline) {
+    std::vector<Key> keys;
+    backend_.sleepUntil(deadline, keys);
+    enqueue(keys);
+  }
 }
 
 void TextConsole::beep() {
   present();
   backend_.bell();
   waitUntil(backend_.now() + kToneLength);
+}
+
+void TextConsole::refuse() {
+  if (!lastRefusal_ || backend_.now() - *lastRefusal_ > kRunGap) runTones_ = 0;
+  if (runTones_ < kRunTones) {
+    ++runTones_;
+    beep();
+  }
+  lastRefusal_ = backend_.now();
 }
 
 void TextConsole::pauseSeconds(std::int32_t seconds) {
@@ -74,13 +122,14 @@ void TextConsole::pauseSeconds(std::int32_t seconds) {
     deadline = backend_.now() + ticksToDuration(ticks);
   }
   // Keys typed before the pause, even those not read from the keyboard yet, are waiting
-  // keys; any key pressed from here on ends the pause, also one pressed while the screen
-  // is still being brought up to date.
+  // keys and do not end it; those the queue cannot hold are lost, as from a full keyboard
+  // buffer. A key pressed from here on ends the pause and stays with the keyboard.
   takeInput(backend_.now());
-  const std::uint64_t arrivalsAtStart = arrivals_;
+  if (queue_.size() >= kQueueCapacity) backend_.discardInput();
   present();
-  while (arrivals_ == arrivalsAtStart && (!deadline || backend_.now() < *deadline))
-    takeInput(deadline);
+  std::vector<Key> keys;
+  backend_.waitForKeyPress(deadline, keys);
+  enqueue(keys);
 }
 
 std::string TextConsole::pollKey() {
@@ -89,10 +138,17 @@ std::string TextConsole::pollKey() {
     Key key = queue_.front();
     queue_.pop_front();
     if (key.isBreak) continue;
-    if (key.isCharacter()) return std::string(1, static_cast<char>(key.code));
-    // The enhanced keyboard's extra combinations are taken but give no key text.
-    if (key.scan > scancode::LastClassic) return std::string();
-    return std::string{'\0', static_cast<char>(key.scan)};
+    std::string text;
+    if (key.isGlyph || key.scan > scancode::LastClassic) {
+      // A glyph is no key of the keyboard's, and the enhanced keyboard's extra
+      // combinations are taken but give no key text.
+    } else if (key.isCharacter()) {
+      text = std::string(1, static_cast<char>(key.code));
+    } else {
+      text = std::string{'\0', static_cast<char>(key.scan)};
+    }
+    if (!text.empty()) flush();
+    return text;
   }
   return std::string();
 }
@@ -107,6 +163,8 @@ Key TextConsole::readKey(CursorShape shape) {
   if (queue_.empty()) {
     present(shape);
     while (queue_.empty()) takeInput(std::nullopt);
+  } else {
+    flush();
   }
   Key key = queue_.front();
   queue_.pop_front();
@@ -119,8 +177,8 @@ bool TextConsole::keyWaiting() {
 }
 
 void TextConsole::discardKeys() {
-  takeInput(backend_.now());
   queue_.clear();
+  backend_.discardInput();
 }
 
 void TextConsole::closeConsole() {
@@ -134,8 +192,12 @@ void TextConsole::endAfterBreak() {
   present();
   waitUntil(backend_.now() + kBreakDelay);
   discardKeys();
-  waitForKey();
-  queue_.pop_front();
+  // Exactly one key is taken: what is typed after it is left to the platform.
+  while (queue_.empty()) {
+    std::vector<Key> keys;
+    backend_.waitForInput(std::nullopt, 1, keys);
+    enqueue(keys);
+  }
   screen_.newLine();
   closeConsole();
 }

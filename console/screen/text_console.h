@@ -12,7 +12,8 @@
 // The program's one text console: the screen model, the key queue, the bell and the
 // pauses, over a backend that shows them. Writes change the model; the backend is brought
 // up to date whenever the program waits (a pause, a beep, a key read), which is the only
-// time a user can look.
+// time a user can look, and before the program acts on a key that was already waiting, so
+// that every screen drawn reaches the display.
 class TextConsole {
  public:
   explicit TextConsole(ConsoleBackend& backend);
@@ -25,6 +26,9 @@ class TextConsole {
   void newLine();
   void printLine(std::string_view text);
   void beep();
+  // A refused key's tone, as beep(), except that refusals that follow each other at once
+  // (a paste, a held key, a flood) share a few tones.
+  void refuse();
   void pauseSeconds(std::int32_t seconds);
   std::string pollKey();
   [[noreturn]] void closeConsole();
@@ -38,7 +42,10 @@ class TextConsole {
   void discardKeys();
   // Writes codes at the cursor, keeping the colours of the cells written into.
   void writeCodes(std::string_view text);
-  void setKeyLabels(bool on) { screen_.setKeyLabels(on); }
+  void setKeyLabels(bool on) {
+    screen_.setKeyLabels(on);
+    drawn_ = true;
+  }
   bool keyLabels() const { return screen_.keyLabels(); }
   // The end after the break key: the closing lines, one key, then the end of the program.
   [[noreturn]] void endAfterBreak();
@@ -49,11 +56,16 @@ class TextConsole {
 
  private:
   void present(std::optional<CursorShape> shownCursor = std::nullopt);
+  // Sends what was drawn since the display was last brought up to date.
+  void flush();
   void takeInput(std::optional<Instant> deadline);
+  void enqueue(const std::vector<Key>& keys);
   void waitUntil(Instant deadline);
 
   ConsoleBackend& backend_;
   ScreenModel screen_;
   std::deque<Key> queue_;
-  std::uint64_t arrivals_ = 0;
+  bool drawn_ = false;  // the model changed since it was last presented
+  int runTones_ = 0;    // tones of the run of refusals that the last one belongs to
+  std::optional<Instant> lastRefusal_;
 };

@@ -9,13 +9,26 @@ namespace {
 class StoppingBackend : public HeadlessBackend {
  public:
   explicit StoppingBackend(StopAt stop) : stop_(stop) {}
-  void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) override {
-    if (stop_ == StopAt::Pause && keysLeft() == 0 && deadline && *deadline > now())
-      throw ScriptExhausted();
-    HeadlessBackend::waitForInput(deadline, keys);
+  void waitForInput(std::optional<Instant> deadline, std::size_t room,
+                    std::vector<Key>& keys) override {
+    stopAtAPause(deadline);
+    HeadlessBackend::waitForInput(deadline, room, keys);
+  }
+  bool waitForKeyPress(std::optional<Instant> deadline, std::vector<Key>& keys) override {
+    stopAtAPause(deadline);
+    return HeadlessBackend::waitForKeyPress(deadline, keys);
+  }
+  void sleepUntil(Instant deadline, std::vector<Key>& keys) override {
+    stopAtAPause(deadline);
+    HeadlessBackend::sleepUntil(deadline, keys);
   }
 
  private:
+  void stopAtAPause(std::optional<Instant> deadline) {
+    if (stop_ == StopAt::Pause && keysLeft() == 0 && deadline && *deadline > now())
+      throw ScriptExhausted();
+  }
+
   StopAt stop_;
 };
 

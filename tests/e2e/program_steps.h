@@ -33,3 +33,11 @@ inline void waitForEntry(TerminalHarness& terminal, int row = 13, int column = 1
 inline void waitForContinuePrompt(TerminalHarness& terminal) {
   ASSERT_TRUE(terminal.waitForText(23, 8, utf32(std::string(CONTINUE_PROMPT))));
 }
+
+// From the entry screen through the error notice to the farewell screen: 0, Enter, Esc.
+inline void goToTheFarewell(TerminalHarness& terminal) {
+  terminal.send("0\r");
+  waitForContinuePrompt(terminal);
+  terminal.send("\x1B");
+  ASSERT_TRUE(terminal.waitForText(10, 15, U"Nashledanou"));
+}

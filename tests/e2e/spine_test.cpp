@@ -9,6 +9,7 @@
 
 #include "app/texts.h"
 #include "headless_oracle.h"
+#include "process_probe.h"
 #include "program_steps.h"
 #include "screen_expectations.h"
 #include "terminal_harness.h"
@@ -189,9 +190,13 @@ TEST(Spine, SuspendGivesTheTerminalBackAndContinueRedraws) {
   waitForEntry(terminal);
   terminal.send("77");
   ASSERT_TRUE(terminal.waitForText(13, 35, U"77"));
+  // Under the harness's setsid no shell can continue a stop, so the stop is dropped and
+  // the program takes the terminal again at once: the undo it sent shows the suspend.
+  const std::size_t before = terminal.output().size();
   terminal.signal(SIGTSTP);
-  ASSERT_TRUE(terminal.waitFor([&] { return terminal.modes().c_lflag == terminal.modesAtStart().c_lflag; }));
-  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorVisible(); }));
+  ASSERT_TRUE(terminal.waitFor([&] {
+    return terminal.output().find("\x1B[0 q", before) != std::string::npos;
+  }));
   // Whatever the shell drew meanwhile is gone once the program goes on.
   terminal.scribble("\x1B[H\x1B[2Jshell was here");
   terminal.signal(SIGCONT);
@@ -244,26 +249,6 @@ TEST(Spine, ResizeRedrawsEverything) {
   ASSERT_TRUE(terminal.waitFor([&] { return showsScreen(terminal, screenAfterKeys("42")); }));
 }
 
-// Runs the program with the shell, outside a terminal: its status and all it printed.
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome runWithoutTerminal(const std::string& arguments) {
-  std::string command = "'";
-  command += programPath();
-  command += "' ";
-  command += arguments;
-  command += " </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  int status = pclose(pipe);
-  return {WEXITSTATUS(status), text};
-}
-
 TEST(CommandLine, ArgumentsAndTheMissingTerminal) {
   struct Case {
     std::string arguments;
@@ -278,7 +263,7 @@ TEST(CommandLine, ArgumentsAndTheMissingTerminal) {
       {"", 1, "must be a terminal"},
   };
   for (const Case& c : cases) {
-    Outcome outcome = runWithoutTerminal(c.arguments);
+    ShellOutcome outcome = runProgramInShell(c.arguments, "</dev/null 2>&1");
     EXPECT_EQ(outcome.status, c.status) << c.arguments;
     EXPECT_NE(outcome.out.find(c.contains), std::string::npos) << c.arguments << ": " << outcome.out;
     EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no terminal output: " << c.arguments;

@@ -8,6 +8,7 @@
 
 void PrintTo(const Key& key, std::ostream* os) {
   if (key.isBreak) *os << "Break";
+  else if (key.isGlyph) *os << "glyph " << int{key.code};
   else if (key.code != 0) *os << "char " << int{key.code};
   else *os << "scan 0x" << std::hex << int{key.scan} << std::dec;
 }
@@ -256,7 +257,7 @@ TEST(KeyDecoder, Utf8Characters) {
   expectRows({
       {"e acute", "\xc3\xa9", {ch(0x82)}},
       {"light shade", "\xe2\x96\x91", {ch(0xB0)}},
-      {"smiley", "\xe2\x98\xba", {ch(1)}},
+      {"smiley", "\xe2\x98\xba", {Key::glyph(1)}},
       {"no-break space", "\xc2\xa0", {ch(0xFF)}},
       {"euro sign has no code", "a\xe2\x82\xac" "b", {ch('a'), ch('b')}},
       {"emoji has no code", "\xf0\x9f\x98\x80x", {ch('x')}},
@@ -269,6 +270,37 @@ TEST(KeyDecoder, Utf8Characters) {
       {"surrogate", "\xed\xa0\x80x", {ch('x')}},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80x", {ch('x')}},
       {"invalid lead byte", "\xff\xfex", {ch('x')}},
+  });
+}
+
+// Printable characters whose code page 437 code is a control code are typed, never commands.
+TEST(KeyDecoder, GlyphsWithControlCodesAreGlyphKeys) {
+  expectRows({
+      {"heart, code 3 like Ctrl+C", "\xe2\x99\xa5", {Key::glyph(3)}},
+      {"eighth note, code 13 like Enter", "\xe2\x99\xaa", {Key::glyph(13)}},
+      {"left arrow, code 27 like Esc", "\xe2\x86\x90", {Key::glyph(27)}},
+      {"section sign, code 21 like Ctrl+U", "\xc2\xa7", {Key::glyph(21)}},
+      {"inverse bullet, code 8 like Backspace", "\xe2\x97\x98", {Key::glyph(8)}},
+      {"pilcrow, code 20 like Ctrl+T", "\xc2\xb6", {Key::glyph(20)}},
+      {"house, code 127", "\xe2\x8c\x82", {Key::glyph(127)}},
+      {"section sign through CSI u", "\x1b[167u", {Key::glyph(21)}},
+      {"Ctrl+C itself stays the control key", "\x03", {ch(3)}},
+  });
+}
+
+TEST(KeyDecoder, ControlStringsAreDroppedToTheirEnd) {
+  const std::string long_title = "\x1b]2;" + std::string(65536, 't') + "\x07";
+  expectRows({
+      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {ch('x')}},
+      {"OSC ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {ch('x')}},
+      {"DCS", "\x1bP1$r0m\x1b\\x", {ch('x')}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\x", {ch('x')}},
+      {"PM", "\x1b^private\x1b\\x", {ch('x')}},
+      {"SOS", "\x1bXstart of string\x1b\\x", {ch('x')}},
+      {"cancelled by CAN", "\x1b]2;abc\x18x", {ch('x')}},
+      {"cut by an ESC that starts a key", "\x1b]2;abc\x1b[Ax", {ext(s::Up), ch('x')}},
+      {"a 64 KiB title", long_title + "x", {ch('x')}},
+      {"control bytes inside are dropped with it", "\x1b]2;a\x03\r\x1b\\x", {ch('x')}},
   });
 }
 
@@ -306,17 +338,96 @@ TEST(KeyDecoder, OverLongSequenceAcrossFeedsIsSkippedToItsEnd) {
   EXPECT_EQ(decoder.deadline(), std::nullopt);
 }
 
-TEST(KeyDecoder, LoneEscapeWaitsForTheDeadline) {
+// Bytes that arrive at their times, each gap as the terminal and the link made it; the
+// keys once nothing more comes. Where the decoder's deadline passes before the next bytes,
+// it is expired first, as a backend does that wakes at the deadline and finds nothing.
+struct Arrival {
+  Instant after;  // counted from the first bytes
+  std::string bytes;
+};
+struct TimedCase {
+  const char* what;
+  std::vector<Arrival> arrivals;
+  Keys keys;
+  bool completeBeforeSilence = false;  // the keys must be out before the last deadline
+};
+
+TEST(KeyDecoder, TimeoutsBetweenTheBytesOfAKey) {
+  const milliseconds esc = std::chrono::duration_cast<milliseconds>(KeyDecoder::kEscapeTimeout);
+  const milliseconds sequence =
+      std::chrono::duration_cast<milliseconds>(KeyDecoder::kSequenceTimeout);
+  const milliseconds tick(1);
+  const std::vector<TimedCase> rows = {
+      {"lone Esc", {{Instant::zero(), "\x1b"}}, {ch(27)}},
+      {"Esc then a letter within the Esc timeout is Alt", {{Instant::zero(), "\x1b"}, {esc - tick, "a"}},
+       {alt('a')}, true},
+      {"Esc then a letter at the Esc timeout is two keys", {{Instant::zero(), "\x1b"}, {esc, "a"}},
+       {ch(27), ch('a')}, true},
+      {"ESC O alone is Alt+O", {{Instant::zero(), "\x1bO"}}, {alt('o')}},
+      {"ESC P alone is Alt+P", {{Instant::zero(), "\x1bP"}}, {alt('p')}},
+      {"arrow at once", {{Instant::zero(), "\x1b[D"}}, {ext(s::Left)}, true},
+      {"arrow with 60 ms between its bytes",
+       {{Instant::zero(), "\x1b"}, {milliseconds(60), "["}, {milliseconds(120), "D"}}, {ext(s::Left)}, true},
+      {"arrow with 200 ms after ESC [", {{Instant::zero(), "\x1b["}, {milliseconds(200), "D"}},
+       {ext(s::Left)}, true},
+      {"the rest of a sequence just within its timeout",
+       {{Instant::zero(), "\x1b[1;"}, {sequence - tick, "5D"}}, {ext(s::CtrlLeft)}, true},
+      {"each byte within the timeout of the one before, the whole longer",
+       {{Instant::zero(), "\x1b"}, {esc - tick, "["}, {esc + sequence - 2 * tick, "1"},
+        {esc + 2 * sequence - 3 * tick, "5;2~"}},
+       {ext(s::ShiftF1 + 4)}, true},
+      {"a sequence cut by its timeout is dropped",
+       {{Instant::zero(), "\x1b[1;"}, {sequence, "5Dx"}}, {ch('5'), ch('D'), ch('x')}, true},
+      {"a UTF-8 character split across reads", {{Instant::zero(), "\xe2\x96"}, {milliseconds(5), "\x91"}},
+       {ch(0xB0)}, true},
+      {"a UTF-8 character cut by the timeout is dropped",
+       {{Instant::zero(), "\xe2\x96"}, {sequence, "\x91x"}}, {ch('x')}, true},
+      {"a string split across reads is dropped whole",
+       {{Instant::zero(), "\x1b]0;ti"}, {sequence - tick, "tle\x07x"}}, {ch('x')}, true},
+      {"a string cut by the timeout ends there", {{Instant::zero(), "\x1b]0;ti"}, {sequence, "x"}},
+       {ch('x')}, true},
+  };
+  for (const TimedCase& row : rows) {
+    SCOPED_TRACE(row.what);
+    KeyDecoder decoder;
+    Keys keys;
+    for (const Arrival& arrival : row.arrivals) {
+      const Instant at = kStart + arrival.after;
+      if (auto due = decoder.deadline(); due && *due <= at) decoder.expire(*due, keys);
+      decoder.feed(arrival.bytes, at, keys);
+    }
+    if (row.completeBeforeSilence) {
+      EXPECT_EQ(keys, row.keys) << "complete before the deadline";
+    } else {
+      EXPECT_TRUE(keys.empty()) << "nothing before the deadline";
+      ASSERT_NE(decoder.deadline(), std::nullopt);
+      decoder.expire(*decoder.deadline() - Instant(1), keys);
+      EXPECT_TRUE(keys.empty()) << "nothing just before the deadline";
+    }
+    if (auto due = decoder.deadline()) decoder.expire(*due, keys);
+    EXPECT_EQ(keys, row.keys);
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+  }
+}
+
+TEST(KeyDecoder, LoneEscapeIsToldApartSoonerThanTheRestOfASequence) {
   KeyDecoder decoder;
   Keys keys;
   decoder.feed("\x1b", kStart, keys);
-  EXPECT_TRUE(keys.empty());
-  ASSERT_EQ(decoder.deadline(), kStart + KeyDecoder::kEscapeTimeout);
-  decoder.expire(*decoder.deadline() - Instant(1), keys);
-  EXPECT_TRUE(keys.empty());
-  decoder.expire(*decoder.deadline(), keys);
-  EXPECT_EQ(keys, Keys{ch(27)});
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  EXPECT_EQ(decoder.deadline(), kStart + KeyDecoder::kEscapeTimeout);
+  decoder.feed("[", kStart + milliseconds(10), keys);
+  EXPECT_EQ(decoder.deadline(), kStart + milliseconds(10) + KeyDecoder::kSequenceTimeout);
+  EXPECT_LE(KeyDecoder::kEscapeTimeout, milliseconds(100)) << "Esc must not lag";
+  EXPECT_GE(KeyDecoder::kSequenceTimeout, milliseconds(300)) << "slow links split sequences";
+}
+
+TEST(KeyDecoder, BytesThatWaitedUnreadGoOnFromThePendingOnes) {
+  // The backend read late (it was busy writing): the bytes came in time as far as it knows.
+  KeyDecoder decoder;
+  Keys keys;
+  decoder.feed("\x1b", kStart, keys);
+  decoder.feed("[D", kStart + std::chrono::seconds(3), keys);
+  EXPECT_EQ(keys, Keys{ext(s::Left)});
 }
 
 TEST(KeyDecoder, NothingPendingMeansNoDeadline) {
@@ -327,80 +438,6 @@ TEST(KeyDecoder, NothingPendingMeansNoDeadline) {
   EXPECT_EQ(decoder.deadline(), std::nullopt);
   decoder.expire(kStart + milliseconds(500), keys);
   EXPECT_EQ(keys, (Keys{ch('a'), ch('b'), ch('c')}));
-}
-
-TEST(KeyDecoder, EscapeThenLetterBeforeTheDeadlineIsAlt) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\x1b", kStart, keys);
-  decoder.feed("a", kStart + KeyDecoder::kEscapeTimeout - milliseconds(1), keys);
-  EXPECT_EQ(keys, Keys{alt('a')});
-}
-
-TEST(KeyDecoder, EscapeThenLetterAfterTheDeadlineIsTwoKeys) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\x1b", kStart, keys);
-  decoder.feed("a", kStart + KeyDecoder::kEscapeTimeout, keys);
-  EXPECT_EQ(keys, (Keys{ch(27), ch('a')}));
-}
-
-TEST(KeyDecoder, EscapeOAtTheDeadlineIsAltO) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\x1bO", kStart, keys);
-  EXPECT_TRUE(keys.empty());
-  decoder.expire(*decoder.deadline(), keys);
-  EXPECT_EQ(keys, Keys{alt('o')});
-}
-
-TEST(KeyDecoder, SequenceSplitAcrossFeedsDecodes) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\x1b[1;", kStart, keys);
-  decoder.feed("5D", kStart + milliseconds(10), keys);
-  EXPECT_EQ(keys, Keys{ext(s::CtrlLeft)});
-}
-
-TEST(KeyDecoder, DeadlineCountsFromTheLastByte) {
-  // Each byte comes within the timeout of the one before, the whole takes longer.
-  KeyDecoder decoder;
-  Keys keys;
-  const std::string sequence = "\x1b[15;2~";
-  Instant now = kStart;
-  for (const char b : sequence) {
-    decoder.feed(std::string(1, b), now, keys);
-    now += KeyDecoder::kEscapeTimeout - milliseconds(1);
-  }
-  EXPECT_EQ(keys, Keys{ext(s::ShiftF1 + 4)});
-}
-
-TEST(KeyDecoder, SequenceCutByTheTimeoutIsDropped) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\x1b[1;", kStart, keys);
-  decoder.expire(*decoder.deadline(), keys);
-  EXPECT_TRUE(keys.empty());
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
-  decoder.feed("x", kStart + milliseconds(500), keys);
-  EXPECT_EQ(keys, Keys{ch('x')});
-}
-
-TEST(KeyDecoder, Utf8CharacterSplitAcrossFeeds) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\xe2\x96", kStart, keys);
-  decoder.feed("\x91", kStart + milliseconds(5), keys);
-  EXPECT_EQ(keys, Keys{ch(0xB0)});
-}
-
-TEST(KeyDecoder, Utf8CharacterCutByTheTimeoutIsDropped) {
-  KeyDecoder decoder;
-  Keys keys;
-  decoder.feed("\xe2\x96", kStart, keys);
-  decoder.expire(*decoder.deadline(), keys);
-  decoder.feed("\x91x", kStart + milliseconds(500), keys);
-  EXPECT_EQ(keys, Keys{ch('x')});
 }
 
 TEST(KeyDecoder, SingleByteCharacterSet) {
@@ -415,6 +452,7 @@ TEST(KeyDecoder, SingleByteCharacterSet) {
       {"bytes that would be malformed UTF-8", "\xc4\xe9", {ch(0x8E), ch(0x82)}},
       {"ASCII unchanged", "a\x7f", {ch('a'), ch(8)}},
       {"Alt with a character of the set has no PC code", "\x1b\xe9x", {ch('x')}},
+      {"section sign is a glyph, not Ctrl+U", "\xa7", {Key::glyph(21)}},
   };
   for (const Case& row : rows) {
     SCOPED_TRACE(row.what);

@@ -239,6 +239,7 @@ TEST_F(LineEditorTest, KeysWithoutMeaningBeepOrStaySilent) {
                                       << int{key.scan});
       LineEditor editor(console);
       for (const Key& k : keys("12", kLeft, kIns)) editor.handleKey(k);
+      console.pauseSeconds(1);  // typed one by one, each long after the last one's tone
       std::size_t before = beeps();
       EXPECT_FALSE(editor.handleKey(key));
       EXPECT_EQ(beeps() - before, beepsEach);

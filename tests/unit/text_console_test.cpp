@@ -57,7 +57,92 @@ TEST_F(TextConsoleTest, AKeyDuringAPauseEndsItAndStaysQueued) {
   backend.scriptKey(Key::character('q'), milliseconds(700));
   console.pauseSeconds(5);
   EXPECT_EQ(backend.now(), milliseconds(700));
+  EXPECT_EQ(backend.keysLeft(), 1u) << "noticed, not taken: at the end it is the shell's";
   EXPECT_EQ(console.pollKey(), "q");
+}
+
+TEST_F(TextConsoleTest, ABeepsToneTakesNoKeyFromTheKeyboard) {
+  backend.scriptKey(Key::character('q'), milliseconds(50));
+  console.beep();
+  EXPECT_EQ(backend.now(), milliseconds(200));
+  EXPECT_EQ(backend.keysLeft(), 1u);
+}
+
+TEST_F(TextConsoleTest, TheQueueHoldsFifteenKeysAndTheKeyboardTheRest) {
+  type(std::string(40, 'a'));
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(backend.keysLeft(), 25u);
+  for (int i = 0; i < 39; ++i) EXPECT_EQ(console.pollKey(), "a") << i;
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(TextConsoleTest, APauseLosesTheKeysAFullQueueCannotHold) {
+  type(std::string(20, 'a'));
+  backend.scriptKey(Key::character('b'), milliseconds(300));
+  console.pauseSeconds(1);
+  EXPECT_EQ(backend.now(), milliseconds(300)) << "ended by the key after its start";
+  std::string taken;
+  for (std::string key = console.pollKey(); !key.empty(); key = console.pollKey()) taken += key;
+  EXPECT_EQ(taken, std::string(15, 'a') + "b");
+}
+
+TEST_F(TextConsoleTest, WhatIsDrawnIsShownBeforeAWaitingKeyIsActedOn) {
+  press(Key::character(' '));
+  console.locate(20, 8);
+  console.writeText("table");
+  EXPECT_EQ(console.pollKey(), " ");
+  EXPECT_EQ(shownText(20, 8, 5), "table");
+  press(Key::character('1'));
+  console.writeText(" row");
+  EXPECT_EQ(console.readKey(CursorShape::Underline), Key::character('1'));
+  EXPECT_EQ(shownText(20, 13, 4), " row");
+  EXPECT_FALSE(backend.cursor().visible) << "hidden while the key is handled";
+}
+
+TEST_F(TextConsoleTest, KeysActedOnWithNothingDrawnSendNoFrame) {
+  type("ab");
+  console.pauseSeconds(1);
+  const std::size_t frames = backend.frames.size();
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(console.readKey(CursorShape::Underline), Key::character('b'));
+  EXPECT_EQ(backend.frames.size(), frames);
+}
+
+TEST_F(TextConsoleTest, GlyphKeysGiveNoKeyText) {
+  // The left arrow glyph has code 27: it must not be taken for Esc by the key wait.
+  press(Key::glyph(27));
+  press(Key::character(27));
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(console.pollKey(), "\x1B");
+}
+
+TEST_F(TextConsoleTest, RefusalsOneRightAfterAnotherShareFiveTones) {
+  for (int i = 0; i < 12; ++i) console.refuse();
+  EXPECT_EQ(backend.bells().size(), 5u);
+  EXPECT_EQ(backend.now(), milliseconds(1000)) << "five tones, the rest took no time";
+  // A refusal that comes a while after the one before starts a run of its own.
+  console.pauseSeconds(1);
+  console.refuse();
+  console.pauseSeconds(1);
+  console.refuse();
+  ASSERT_EQ(backend.bells().size(), 7u);
+  EXPECT_EQ(backend.bells()[6].at - backend.bells()[5].at, ticks(18) + milliseconds(200));
+}
+
+TEST_F(TextConsoleTest, TheEndAfterABreakTakesExactlyOneKey) {
+  backend.scriptText("abc", milliseconds(500));
+  EXPECT_THROW(console.endAfterBreak(), ProgramEnded);
+  EXPECT_EQ(backend.keysLeft(), 2u) << "what follows the key is left to the platform";
+}
+
+TEST_F(TextConsoleTest, BreakDuringABeepCutsThrough) {
+  type("abc");
+  backend.scriptKey(Key::breakEntry(), milliseconds(100));
+  type("d");
+  console.beep();
+  EXPECT_EQ(backend.now(), milliseconds(200));
+  EXPECT_EQ(console.pollKey(), "d") << "the keys before the break are gone, the break dropped";
+  EXPECT_EQ(console.pollKey(), "");
 }
 
 TEST_F(TextConsoleTest, BreakDuringAPauseEndsItAndDropsEarlierKeys) {
