@@ -86,15 +86,6 @@ int main(int argc, char** argv) {
   }
   // Only the character set matters: the terminal's glyphs and the typed characters.
   std::setlocale(LC_CTYPE, "");
-  if (!detectTerminalTraits().cursorAddressing) {
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') {
-      std::fputs("skormandubelizor: TERM is not set; set it to the name of this terminal\n", stderr);
-    } else {
-      std::fprintf(stderr, "skormandubelizor: a terminal of type '%s' cannot place the cursor\n", term);
-    }
-    return 1;
-  }
   TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO);
   if (std::optional<std::string> failure = backend.prepare()) {
     std::fprintf(stderr, "skormandubelizor: %s\n", failure->c_str());

@@ -47,6 +47,11 @@ TerminalBackend::TerminalBackend(int inputFd, int outputFd)
       renderer_(kScreenRows, kScreenColumns, traits_) {}
 
 std::optional<std::string> TerminalBackend::prepare() {
+  if (!traits_.cursorAddressing) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "TERM is not set; set it to the name of this terminal";
+    return "a terminal of type '" + std::string(term) + "' cannot place the cursor";
+  }
   return terminal_session::prepare(input_, output_);
 }
 

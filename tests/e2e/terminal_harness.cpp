@@ -211,7 +211,8 @@ bool TerminalHarness::waitFor(const std::function<bool()>& done, std::chrono::mi
   for (;;) {
     if (std::chrono::steady_clock::now() >= until) return false;
     pump(std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
-    if (feed(done)) return true;
+    // Also with no new output: the condition may be about the process, not the screen.
+    if (feed(done) || done()) return true;
   }
 }
 
