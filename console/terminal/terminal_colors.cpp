@@ -49,14 +49,14 @@ std::string sgrParameters(int from, std::uint8_t to, bool trueColor) {
   return params;
 }
 
-std::string colorSpec(int pc) {
+std::string x11ColorName(int pc) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string spec = "rgb:";
+  std::string name = "rgb:";
   for (int shift : {16, 8, 0}) {
     const unsigned channel = (kPcPalette[pc] >> shift) & 0xFF;
-    if (shift != 16) spec += '/';
-    spec += kHex[channel >> 4];
-    spec += kHex[channel & 15];
+    if (shift != 16) name += '/';
+    name += kHex[channel >> 4];
+    name += kHex[channel & 15];
   }
-  return spec;
+  return name;
 }

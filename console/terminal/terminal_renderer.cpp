@@ -305,7 +305,7 @@ void TerminalRenderer::renderCursor(const CursorView& cursor, const ScreenModel&
   // The PC draws the cursor in the foreground colour of the cell under it.
   const int color = screen.cell(cursor.row, cursor.column).attribute & 15;
   if (traits_.cursorColor && cursorColor_ != color) {
-    out_ += "\x1B]12;" + colorSpec(color) + "\a";
+    out_ += "\x1B]12;" + x11ColorName(color) + "\a";
     cursorColor_ = color;
   }
   moveTo(cursor.row, cursor.column, screen);
