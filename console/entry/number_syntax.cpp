@@ -7,9 +7,10 @@
 #include <limits>
 
 // The conversion rounds to extended precision with a 64-bit significand. The value is rounded to 64 bits exactly here and only held in a long
-// double, which must therefore be the x87 extended format (as on x86-64 Linux).
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "parseNumber needs long double with a 64-bit significand");
+// double, which must therefore hold 64 bits at least: the x87 extended format (as on
+// x86-64 Linux) or a wider one (the quadruple precision of WebAssembly).
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "parseNumber needs long double with a 64-bit significand at least");
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "console/screen/screen_model.h"
 
 enum class CursorShape { Underline, HalfBlock };
+
+// One bell tone lasts this long: the console waits it out, so that consecutive beeps are
+// heard as separate tones, and a device that makes the tone itself makes it this long.
+constexpr Instant kToneLength = std::chrono::milliseconds(200);
 
 struct CursorView {
   bool visible = false;
@@ -33,6 +38,10 @@ class ConsoleBackend {
   // deadline has passed (no deadline: no limit). A deadline not after now only collects
   // what is already there.
   virtual void waitForInput(std::optional<Instant> deadline, std::vector<Key>& keys) = 0;
+  // Key presses that put nothing into the queue (a modifier key pressed alone) since the
+  // last call. They end a pause all the same, so waitForInput also returns after one. A
+  // device that does not report such presses has none.
+  virtual std::uint64_t takeSilentPresses() { return 0; }
   // Hands the display back and ends the program.
   [[noreturn]] void finish(int status) {
     end(status);

@@ -8,9 +8,6 @@ namespace {
 // Keys beyond this are lost, as on a full keyboard buffer; a long paste still fits.
 constexpr std::size_t kQueueCapacity = 4096;
 
-// Length of one bell tone: consecutive beeps must be heard as separate tones.
-constexpr Instant kToneLength = std::chrono::milliseconds(200);
-
 // Before waiting for the key that ends the program after a break, so that a key still
 // held down does not end it unseen.
 constexpr Instant kBreakDelay = std::chrono::milliseconds(300);
@@ -54,6 +51,7 @@ void TextConsole::takeInput(std::optional<Instant> deadline) {
     if (queue_.size() < kQueueCapacity) queue_.push_back(key);
     ++arrivals_;
   }
+  arrivals_ += backend_.takeSilentPresses();
 }
 
 void TextConsole::waitUntil(Instant deadline) {
