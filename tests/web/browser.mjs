@@ -36,7 +36,7 @@ function probes() {
   window.probe = { screens: [], tones: [] };
   const start = OscillatorNode.prototype.start;
   OscillatorNode.prototype.start = function (...args) {
-    window.probe.tones.push(performance.now());
+    window.probe.tones.push({ at: performance.now(), type: this.type });
     return start.apply(this, args);
   };
   new MutationObserver(() => {
