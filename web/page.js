@@ -53,14 +53,19 @@
   var audio = null;
   var running = true;
 
+  // The frame counter at time t; a toggle time itself counts as the new frame, so that a
+  // timer that wakes at it finds the new phase.
+  function frameAt(t) {
+    return Math.floor(t / FRAME_MS + 1e-6);
+  }
   function characterPhase(t) {
-    return Math.floor(t / FRAME_MS / CHARACTER_PHASE_FRAMES) % 2 === 0;
+    return Math.floor(frameAt(t) / CHARACTER_PHASE_FRAMES) % 2 === 0;
   }
   function cursorPhase(t) {
-    return Math.floor(t / FRAME_MS / CURSOR_PHASE_FRAMES) % 2 === 0;
+    return Math.floor(frameAt(t) / CURSOR_PHASE_FRAMES) % 2 === 0;
   }
   function nextToggle(t, frames) {
-    return (Math.floor(t / FRAME_MS / frames) + 1) * frames * FRAME_MS;
+    return (Math.floor(frameAt(t) / frames) + 1) * frames * FRAME_MS;
   }
 
   function drawCell(index) {
@@ -96,15 +101,15 @@
   }
 
   // Wakes only when something blinks, at its next toggle: no frame loop.
-  function scheduleBlink() {
+  function scheduleBlink(from) {
     if (blinkTimer !== null) clearTimeout(blinkTimer);
     blinkTimer = null;
     if (blinkingCells.length === 0 && !cursor.visible) return;
-    var now = performance.now();
+    var now = from === undefined ? performance.now() : Math.max(from, performance.now());
     var at = Infinity;
     if (blinkingCells.length > 0) at = nextToggle(now, CHARACTER_PHASE_FRAMES);
     if (cursor.visible) at = Math.min(at, nextToggle(now, CURSOR_PHASE_FRAMES));
-    blinkTimer = setTimeout(function () { toggleBlink(at); }, at - now);
+    blinkTimer = setTimeout(function () { toggleBlink(at); }, at - performance.now());
   }
 
   function toggleBlink(at) {
@@ -128,7 +133,7 @@
       if (cursor.visible) redraw(cursorIndex());
     }
     showRows(from, to);
-    scheduleBlink();
+    scheduleBlink(t);
   }
 
   function present(newCells, text, cursorVisible, halfBlock, row, column) {
