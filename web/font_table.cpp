@@ -85,9 +85,12 @@ int main(int argc, char** argv) {
   const auto table = unicodeTable(font, kHeaderSize + kGlyphs * kRows);
   for (std::size_t code = 1; code < kGlyphs; ++code) {
     const char32_t wanted = cp437ToUnicode(static_cast<std::uint8_t>(code));
-    if (!lists(table[code], wanted))
-      return fail("glyph " + std::to_string(code) + " is not U+" + std::to_string(wanted) +
-                  " of code page 437");
+    if (!lists(table[code], wanted)) {
+      char why[64];
+      std::snprintf(why, sizeof why, "glyph %zu is not U+%04X of code page 437", code,
+                    static_cast<unsigned>(wanted));
+      return fail(why);
+    }
   }
   for (std::size_t row = 0; row < kRows; ++row)
     if (glyphs[row] != 0) return fail("glyph 0 is not blank");
