@@ -269,10 +269,6 @@
     canvas.style.height = (canvas.height * scale) / ratio + "px";
   }
 
-  function start() {
-    canvas.focus();
-  }
-
   function end(status) {
     running = false;
     // As on the PC after a program: its last screen, with the cursor back in its shape.
@@ -317,11 +313,13 @@
     });
     window.addEventListener("resize", fitCanvas);
     fitCanvas();
+    // Keys typed before the program starts wait for it, as in a PC's keyboard buffer.
+    canvas.focus();
   }
 
   setUp();
   Module.page = {
-    start: start, present: present, bell: bell, waitForEvent: waitForEvent,
+    present: present, bell: bell, waitForEvent: waitForEvent,
     nextEvent: nextEvent, end: end,
   };
 })();

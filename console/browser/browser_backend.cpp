@@ -11,7 +11,6 @@
 
 // The page's side of each call is in web/page.js (Module.page).
 // clang-format off
-EM_JS(void, pageStart, (), { Module.page.start(); });
 EM_JS(void, pagePresent, (const std::uint8_t* cells, const char* text, int cursorVisible,
                           int halfBlock, int row, int column), {
   Module.page.present(HEAPU8.subarray(cells, cells + 4000), UTF8ToString(text),
@@ -43,8 +42,6 @@ constexpr int kCharacterShift = 5;
 constexpr int kNameSize = 32;
 
 }  // namespace
-
-void BrowserBackend::start() { pageStart(); }
 
 void BrowserBackend::present(const ScreenModel& screen, const CursorView& cursor) {
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> cells{};

@@ -11,7 +11,8 @@
 // Asyncify) until a key comes or the deadline passes.
 class BrowserBackend : public ConsoleBackend {
  public:
-  void start() override;
+  // The page takes the canvas and the keys as it loads, before the program starts.
+  void start() override {}
   void present(const ScreenModel& screen, const CursorView& cursor) override;
   void bell() override;
   Instant now() override;

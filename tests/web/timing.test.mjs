@@ -22,10 +22,12 @@ const BREAKDOWN_TABLE = /Hodnota/;
 const FAREWELL = /Nashledanou/;
 const CLEARED = /^\s*$/;
 
-// A pause ends on its last tick: never before it, and before the next one.
+// A pause ends on its last tick, not before it and well before the next one. The moments
+// are those the page's text changed, which can lag its drawing by a few milliseconds.
+const LAG_MS = 5;
 function assertLasts(start, end, n) {
   const length = end - start;
-  assert.ok(length >= ticks(n) - 2 && length < ticks(n + 1) - 10,
+  assert.ok(length >= ticks(n) - LAG_MS && length < ticks(n + 1) - 10,
     `a pause of ${n} ticks (${ticks(n).toFixed(1)} ms) took ${length.toFixed(1)} ms`);
 }
 
