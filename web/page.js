@@ -25,6 +25,9 @@
   var TONE_HZ = 1193182 / 1331;
   var TONE_GAIN = 0.06;
 
+  // CSS pixels kept free under the screen, for a line of notes.
+  var NOTE_ROOM = 48;
+
   // Bits of an event handed to the program (see console/browser/browser_backend.cpp).
   var SHIFT = 1, CTRL = 2, ALT = 4, ALT_GRAPH = 8, PASTED = 16, CHARACTER_SHIFT = 5;
 
@@ -41,7 +44,7 @@
     return new Uint32Array(bytes.buffer)[0];
   });
 
-  var canvas, context, image, imagePixels, rowElements, noteElement;
+  var canvas, context, image, imagePixels, rowElements;
   var cells = new Uint8Array(COLUMNS * ROWS * 2);
   var blinkingCells = [];
   var cursor = { visible: false, halfBlock: false, row: 1, column: 1 };
@@ -258,12 +261,14 @@
     });
   }
 
-  // Whole multiples of the 640x400 pixels in device pixels, so that no pixel is smeared.
+  // Whole multiples of the 640x400 pixels in device pixels, so that no pixel is smeared,
+  // leaving room below for the note that the program has ended; the other notes may
+  // need scrolling to.
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.getElementById("room");
     var width = Math.max(room.clientWidth, 1) * ratio;
-    var height = Math.max(window.innerHeight - room.offsetTop - noteElement.offsetHeight, 1) * ratio;
+    var height = Math.max(window.innerHeight - room.offsetTop - NOTE_ROOM, 1) * ratio;
     var scale = Math.max(1, Math.floor(Math.min(width / canvas.width, height / canvas.height)));
     canvas.style.width = (canvas.width * scale) / ratio + "px";
     canvas.style.height = (canvas.height * scale) / ratio + "px";
@@ -278,8 +283,6 @@
     scheduleBlink();
     document.getElementById("ended-status").textContent = String(status);
     document.getElementById("ended").hidden = false;
-    noteElement.classList.add("after-end");
-    fitCanvas();
   }
 
   function setUp() {
@@ -287,7 +290,6 @@
     context = canvas.getContext("2d", { alpha: false });
     image = context.createImageData(canvas.width, canvas.height);
     imagePixels = new Uint32Array(image.data.buffer);
-    noteElement = document.getElementById("notes");
     var text = document.getElementById("screen-text");
     rowElements = [];
     for (var r = 0; r < ROWS; ++r) {
