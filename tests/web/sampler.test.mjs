@@ -39,11 +39,12 @@ test('all 16 colours of the VGA palette and no other', async () => {
 });
 
 // Blinking characters toggle every 16 frames of 70 Hz, the cursor every 8, both starting
-// visible. Samples right after a toggle may still show the old phase: the timer that
-// draws it may run late.
+// visible. Samples close to a toggle may show either phase: the timer that draws it may
+// run late, or a millisecond early.
 const FRAME_MS = 1000 / 70;
 const phaseOn = (t, frames) => Math.floor(t / FRAME_MS / frames) % 2 === 0;
 const LATE_MS = 40;
+const EARLY_MS = 5;
 
 test('blinking characters and the cursor keep the VGA phases', async () => {
   const blinking = place(0x81);  // a glyph with ink, in blue on black, blinking
@@ -63,7 +64,7 @@ test('blinking characters and the cursor keep the VGA phases', async () => {
     })();
   }), blinking);
   for (const [what, frames] of [['characters', 16], ['cursor', 8]]) {
-    const settled = samples.filter(({ t }) => phaseOn(t, frames) === phaseOn(t - LATE_MS, frames));
+    const settled = samples.filter(({ t }) => phaseOn(t + EARLY_MS, frames) === phaseOn(t - LATE_MS, frames));
     const wrong = settled.filter((s) => s[what] !== phaseOn(s.t, frames));
     assert.deepEqual(wrong, [], what);
     assert.ok(settled.some((s) => s[what]) && settled.some((s) => !s[what]), `${what} shows both phases`);
