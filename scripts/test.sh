@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make pkg-config libgtest-dev libvterm-dev libbenchmark-dev \
   dpkg-dev file gzip groff-base lintian locales clang libclang-rt-14-dev tmux screen \
-  ncurses-bin ncurses-term foot-terminfo
+  ncurses-bin ncurses-term foot-terminfo emscripten chromium console-data nodejs
 # Most end-to-end tests spend their time in the program's pauses: more of them than there
 # are processors run side by side.
 jobs="$(nproc)"
@@ -25,3 +25,11 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_T
   -DBUILD_FUZZERS=ON -DWARNINGS_AS_ERRORS=ON
 cmake --build build-fuzz -j"$jobs" --target editor_fuzzer parse_number_fuzzer picture_fuzzer
 ctest --test-dir build-fuzz --output-on-failure -j"$tests"
+# The web edition: built with emscripten, tested in the system's headless Chromium over the
+# DevTools protocol. Debian's npm conflicts with a nodejs that brings its own npm.
+command -v npm >/dev/null || scripts/install-deps.sh npm
+NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B build-web -DBUILD_WEB_TESTS=ON \
+  -DWARNINGS_AS_ERRORS=ON
+NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$jobs"
+npm ci --prefix tests/web --no-audit --no-fund
+(cd tests/web && node --test)

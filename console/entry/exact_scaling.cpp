@@ -5,9 +5,10 @@
 #include <limits>
 
 // The value is rounded to 64 bits exactly here and only held in a long double, which must
-// therefore be the x87 extended format (as on x86-64 Linux).
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "scaleExactly needs long double with a 64-bit significand");
+// therefore hold 64 bits at least: the x87 extended format (as on x86-64 Linux) or a wider
+// one (the quadruple precision of WebAssembly).
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "scaleExactly needs long double with a 64-bit significand at least");
 
 namespace {
 

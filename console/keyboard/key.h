@@ -17,6 +17,10 @@ struct Key {
   static constexpr Key glyph(std::uint8_t c) { return Key{c, 0, false, true}; }
   static constexpr Key extended(std::uint8_t s) { return Key{0, s, false, false}; }
   static constexpr Key breakEntry() { return Key{0, 0, true, false}; }
+  // A character typed as text: a glyph where its code is also a control code.
+  static constexpr Key typed(std::uint8_t c) {
+    return (c < 0x20 || c == 0x7F) ? glyph(c) : character(c);
+  }
 
   bool isCharacter() const { return !isBreak && code != 0; }
   bool isExtended() const { return !isBreak && code == 0; }

@@ -167,8 +167,7 @@ std::optional<Key> plainKey(char32_t c) {
   if (c < 0x80) return Key::character(static_cast<std::uint8_t>(c));
   const int code = unicodeToCp437(c);
   if (code < 0) return std::nullopt;
-  if (code < 0x20 || code == 0x7F) return Key::glyph(static_cast<std::uint8_t>(code));
-  return Key::character(static_cast<std::uint8_t>(code));
+  return Key::typed(static_cast<std::uint8_t>(code));
 }
 
 std::optional<Key> altKey(char32_t c) {

@@ -11,6 +11,10 @@
 
 enum class CursorShape { Underline, HalfBlock };
 
+// One bell tone lasts this long: the console waits it out, so that consecutive beeps are
+// heard as separate tones, and a device that makes the tone itself makes it this long.
+constexpr Instant kToneLength = std::chrono::milliseconds(200);
+
 struct CursorView {
   bool visible = false;
   CursorShape shape = CursorShape::Underline;

@@ -10,9 +10,6 @@ namespace {
 // a paste loses nothing; and it is all the program can lose when it ends.
 constexpr std::size_t kQueueCapacity = 15;
 
-// Length of one bell tone: consecutive beeps must be heard as separate tones.
-constexpr Instant kToneLength = std::chrono::milliseconds(200);
-
 // A run of refusals, each right after the one before (keys typed or pasted ahead faster
 // than their tones), sounds at most this many tones, a second of them; the rest share
 // those tones in silence, so a flood of refused keys is over as fast as it is read. Keys
