@@ -31,6 +31,11 @@ const Case kCases[] = {
     {"a digit on the keypad", typed('7', "Numpad7"), ch('7')},
     {"a character of code page 437", typed(U'é', "Digit2"), ch(0x82)},
     {"a character outside code page 437", typed(U'ř', "Digit5"), std::nullopt},
+    // Typed characters whose codes are also control codes stay characters: the heart is
+    // code 3 like Ctrl+C, the section sign 21, the house 127.
+    {"the heart", typed(U'♥', "KeyH"), Key::glyph(3)},
+    {"the section sign", typed(U'§', "Backquote"), Key::glyph(21)},
+    {"the house", typed(U'⌂', "KeyH"), Key::glyph(127)},
     {"AltGr types its character", withAltGraph(typed('@', "KeyQ")), ch('@')},
     {"space", typed(' ', "Space"), ch(32)},
     {"Ctrl+Space", withCtrl(typed(' ', "Space")), ch(32)},
@@ -105,6 +110,7 @@ TEST(BrowserKeysTest, PressesBecomePcKeys) {
       EXPECT_EQ(key->code, c.key->code) << c.what;
       EXPECT_EQ(key->scan, c.key->scan) << c.what;
       EXPECT_EQ(key->isBreak, c.key->isBreak) << c.what;
+      EXPECT_EQ(key->isGlyph, c.key->isGlyph) << c.what;
     }
   }
 }
